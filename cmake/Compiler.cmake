@@ -32,5 +32,5 @@ endif()
 
 # Precompiled. scripts/lint parses without them, and so finds a missing include.
 set(ORVO_STANDARD_HEADERS
-    <algorithm> <array> <bitset> <chrono> <functional> <map> <memory> <optional> <ranges> <set> <span>
+    <algorithm> <array> <bitset> <chrono> <functional> <map> <memory> <optional> <set> <span>
     <sstream> <string> <string_view> <unordered_map> <unordered_set> <variant> <vector>)
