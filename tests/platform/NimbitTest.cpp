@@ -111,6 +111,7 @@ TEST(RingFile, SurvivesAMissingFolderAndAFullDisk) {
   EXPECT_FALSE(RingFile::open("full/trace.nmb", smallRings));
   EXPECT_TRUE(std::filesystem::is_empty("/run/full"));
   umount("/run/full");
+  std::filesystem::remove("/run/full");
 }
 
 // The exit status, and what was printed on either stream.
