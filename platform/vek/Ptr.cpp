@@ -1,0 +1,12 @@
+#include "vek/Ptr.h"
+
+namespace Vek {
+
+void PtrInterface::destroy() const {
+  // Pointers that teardown takes and drops must not destroy the object a second time.
+  references_ = 1;
+  const_cast<PtrInterface*>(this)->onZeroReferences();
+  delete this;
+}
+
+}  // namespace Vek
