@@ -1,0 +1,95 @@
+// What only an active supervisor runs.
+
+#include "agent/Agent.h"
+#include "agent/CliSourceReactor.h"
+#include "model/BridgingInput.h"
+#include "vek/Trace.h"
+
+VEK_TRACE_FACILITY("OrvoAgent");
+
+namespace Orvo {
+namespace {
+
+constexpr uint32_t ethSourcePriority = 10;
+
+}  // namespace
+
+void Agent::handleStandbyMode() {
+  FAST_TRACE(8, "Agent::handleStandbyMode (standbyMode=", standbyMode(), ")");
+  if (standbyMode()) {
+    FAST_TRACE(0, "handleStandbyMode with standbyMode=true: nothing to be done here");
+    return;
+  }
+  if (!bridgingConfigSm() && !cliInput()) {
+    cliSourceReactorIs(mounted<Vek::Dir>("bridging/input/config"), this);
+    return;
+  }
+  cliSourceReactorDel();
+
+  FAST_TRACE(0, "handleStandbyMode with standbyMode=false: initializing the rest of Orvo's state machines");
+  reloadDownErrdisableCauseStatusIs(
+      mounted<Errdisable::CauseStatus>("interface/errdisable/cause/hitless-reload-down"));
+
+  linkFlapRootIs("linkFlapRoot");
+  startErrdisableAggregation();
+  startBridging();
+  startLinkStatusLogging();
+
+  startLinkFlap();
+  startUplinkFailureDetection();
+  startCongestionDropsLogging();
+}
+
+void Agent::startErrdisableAggregation() {
+  const auto causeDir = mounted<Vek::Dir>("interface/errdisable/cause");
+  intfAggrStatusIs("intfAggrStatus");
+  errdisableAggrSmIs(causeDir, mounted<Vek::Dir>("interface/errdisable/causegroup"),
+                     mounted<Errdisable::Status>("interface/errdisable/status"), intfAggrStatus());
+  if (causeDir->entityPtr("test")) testErrdisableCauseSmIs(newCauseSm("test", nullptr));
+}
+
+void Agent::startBridging() {
+  const auto ethSource = mounted<Bridging::Input::Config>("bridging/input/config/eth");
+  const auto noInternalVlan = mounted<Errdisable::CauseStatus>("interface/errdisable/cause/no-internal-vlan");
+
+  ethSource->switchIntfConfigPriorityIs(ethSourcePriority);
+  dynVlanSrcTableIs();
+  noInternalVlanErrdisableCauseSmIs(newCauseSm("no-internal-vlan", noInternalVlan));
+}
+
+void Agent::startLinkStatusLogging() {
+  linkStatusLoggingDirSmIs(mounted<Interface::GlobalIntfConfig>("interface/config/global"),
+                           mounted<Interface::AllIntfConfigDir>("interface/config/all"),
+                           mounted<Interface::AllIntfStatusDir>("interface/status/all"));
+}
+
+void Agent::startLinkFlap() {
+  const auto causeStatus = mounted<Errdisable::CauseStatus>("interface/errdisable/cause/link-flap");
+  linkFlapErrdisableCauseSmIs(newCauseSm("link-flap", causeStatus));
+  linkFlapRootIs("")->linkFlapSmIs(mounted<Interface::AllEthPhyIntfConfigDir>("interface/config/eth/phy/all"),
+                                   mounted<Interface::AllEthPhyIntfStatusDir>("interface/status/eth/phy/all"),
+                                   mounted<Errdisable::Config>("interface/errdisable/config"),
+                                   mounted<LinkFlap::Config>("interface/errdisable/linkFlapConfig"),
+                                   causeStatus, "link-flap");
+}
+
+void Agent::startUplinkFailureDetection() {
+  const auto causeStatus =
+      mounted<Errdisable::CauseStatus>("interface/errdisable/cause/uplink-failure-detection");
+  uplinkFailureDetectionErrdisableCauseSmIs(newCauseSm("uplink-failure-detection", causeStatus));
+  uplinkFailureDetectionRootIs("uplinkFailureDetectionRoot")
+      ->uplinkFailureDetectionSmIs(
+          mounted<UplinkFailureDetection::Config>("interface/errdisable/uplinkFailureDetection/config"),
+          mounted<UplinkFailureDetection::Status>("interface/errdisable/uplinkFailureDetection/status"),
+          causeStatus, mounted<Interface::EthIntfStatusDir>("interface/status/eth/intf"));
+}
+
+void Agent::startCongestionDropsLogging() {
+  congestionDropsLoggingSmIs(
+      mounted<Interface::AllEthPhyIntfConfigDir>("interface/config/eth/phy/all"),
+      mounted<Interface::AllEthPhyIntfStatusDir>("interface/status/eth/phy/all"),
+      mounted<Interface::EthPhyIntfGlobalDefaultConfigDir>("interface/config/eth/phy/globalDefault"),
+      mounted<Interface::HwStatus>("interface/hwstatus"), Vek::activityManager().clock());
+}
+
+}  // namespace Orvo
