@@ -58,31 +58,31 @@
 #define VEK_REFERENCE(T, name, Name) VEK_VALUE_(reference, ::Vek::Ptr<T>, name, Name, )
 
 // Values by key: name(), name(key), nameIs(key, value), nameDel(key), nameDelAll(), onName.
-#define VEK_COLLECTION(K, V, name, Name)                                                   \
-  VEK_KEYED_(values, K, name, Name, ::Vek::Collection<K, V>);                              \
-  V name(const K& key) const { return name##_.get(key); }                                  \
-  void name##Is(K key, V value) { name##_.is(*this, on##Name.id, key, std::move(value)); } \
+#define VEK_COLLECTION(K, V, name, Name)                                                                  \
+  VEK_KEYED_(values, K, name, Name, ::Vek::Collection<K, V>);                                             \
+  VEK_ON_DEMAND_ V name(const K& key) const { return name##_.get(key); }                                  \
+  VEK_ON_DEMAND_ void name##Is(K key, V value) { name##_.is(*this, on##Name.id, key, std::move(value)); } \
   static_assert(true)
 
 // Owned entities by key. nameIs(key[, argument]) returns the entry, made if need be.
-#define VEK_ENTITIES(K, T, name, Name)                                     \
-  VEK_KEYED_(entries, K, name, Name, ::Vek::EntityCollection<K, T>);       \
-  ::Vek::PtrConst<T> name(const K& key) const { return name##_.get(key); } \
-  ::Vek::Ptr<T> name(const K& key) { return name##_.get(key); }            \
-  template <class... Argument>                                             \
-  ::Vek::Ptr<T> name##Is(K key, Argument... argument) {                    \
-    return name##_.is(*this, on##Name.id, key, argument...);               \
-  }                                                                        \
+#define VEK_ENTITIES(K, T, name, Name)                                                    \
+  VEK_KEYED_(entries, K, name, Name, ::Vek::EntityCollection<K, T>);                      \
+  VEK_ON_DEMAND_ ::Vek::PtrConst<T> name(const K& key) const { return name##_.get(key); } \
+  VEK_ON_DEMAND_ ::Vek::Ptr<T> name(const K& key) { return name##_.get(key); }            \
+  template <class... Argument>                                                            \
+  ::Vek::Ptr<T> name##Is(K key, Argument... argument) {                                   \
+    return name##_.is(*this, on##Name.id, key, argument...);                              \
+  }                                                                                       \
   static_assert(true)
 
 // Entries that stand elsewhere, each under its own key: nameIs(entry).
-#define VEK_REFERENCES(K, T, name, Name)                                      \
-  VEK_KEYED_(references, K, name, Name, ::Vek::Collection<K, ::Vek::Ptr<T>>); \
-  ::Vek::Ptr<T> name(const K& key) const { return name##_.get(key); }         \
-  void name##Is(const ::Vek::Ptr<T>& entry) {                                 \
-    if (!entry) ::Vek::throwNullArgument(*this, #name);                       \
-    name##_.is(*this, on##Name.id, entry->key(), entry);                      \
-  }                                                                           \
+#define VEK_REFERENCES(K, T, name, Name)                                             \
+  VEK_KEYED_(references, K, name, Name, ::Vek::Collection<K, ::Vek::Ptr<T>>);        \
+  VEK_ON_DEMAND_ ::Vek::Ptr<T> name(const K& key) const { return name##_.get(key); } \
+  VEK_ON_DEMAND_ void name##Is(const ::Vek::Ptr<T>& entry) {                         \
+    if (!entry) ::Vek::throwNullArgument(*this, #name);                              \
+    name##_.is(*this, on##Name.id, entry->key(), entry);                             \
+  }                                                                                  \
   static_assert(true)
 
 // A machine or root that the entity owns (see Vek::Child): name(), nameIs(arguments...), nameDel().
@@ -92,6 +92,9 @@
   VEK_CHILD_MEMBERS_(T, name)
 
 // The rest is how the macros above are made.
+
+// A template is compiled only where it is called, which keeps the model cheap to include.
+#define VEK_ON_DEMAND_ template <class = void>
 
 #define VEK_DECLARE_(kind, name, id, ...)                                                               \
   static constexpr ::Vek::AttributeId id = decltype(vekAttributeCount(::Vek::MostAttributes()))::value; \
@@ -119,11 +122,11 @@
   void name##Is(T value) { ::Vek::assign(*this, on##Name.id, name##_, std::move(value)); } \
   static_assert(true)
 
-#define VEK_KEYED_(kind, K, name, Name, ...)                      \
-  VEK_MEMBER_(kind, name, Name, K, __VA_ARGS__);                  \
-  const __VA_ARGS__& name() const { return name##_; }             \
-  void name##Del(K key) { name##_.del(*this, on##Name.id, key); } \
-  void name##DelAll() {                                           \
-    while (!name##_.empty()) name##Del(name##_.firstKey());       \
-  }                                                               \
+#define VEK_KEYED_(kind, K, name, Name, ...)                                     \
+  VEK_MEMBER_(kind, name, Name, K, __VA_ARGS__);                                 \
+  const __VA_ARGS__& name() const { return name##_; }                            \
+  VEK_ON_DEMAND_ void name##Del(K key) { name##_.del(*this, on##Name.id, key); } \
+  VEK_ON_DEMAND_ void name##DelAll() {                                           \
+    while (!name##_.empty()) name##Del(name##_.firstKey());                      \
+  }                                                                              \
   static_assert(true)
