@@ -2,6 +2,8 @@
 
 #include "vek/Reflection.h"
 
+VEK_REGISTER(Quill::Interface::AllIntfCounterDir);
+
 VEK_REGISTER(Interface::IntfConfig);
 VEK_REGISTER(Interface::EthIntfConfig);
 VEK_REGISTER(Interface::VlanIntfConfig);

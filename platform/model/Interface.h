@@ -5,6 +5,15 @@
 #include "lanx/NamespaceName.h"
 #include "vek/Attributes.h"
 
+namespace Quill::Interface {
+
+// The agent hands this table on and reads nothing in it.
+class AllIntfCounterDir : public Vek::Entity {
+  VEK_ENTITY(Quill::Interface::AllIntfCounterDir, Entity);
+};
+
+}  // namespace Quill::Interface
+
 namespace Interface {
 
 VEK_ENUM(IntfEnabledState, enabled = 1, shutdown = 2);
@@ -155,6 +164,8 @@ class VlanIntfStatusDir : public Vek::Entity {
 class SubIntfStatusDir : public Vek::Entity {
   VEK_ENTITY(Interface::SubIntfStatusDir, Entity);
   VEK_ENTITIES(Lanx::IntfId, SubIntfStatus, intfStatus, IntfStatus);
+  VEK_REFERENCE(const Quill::Interface::AllIntfCounterDir, intfCounterDir, IntfCounterDir);
+  VEK_ATTRIBUTE(Vek::String8, intfCounterDirPath, IntfCounterDirPath);
 };
 
 class VlanIntfStatusLocalDir : public Vek::Entity {

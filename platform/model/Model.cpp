@@ -1,6 +1,7 @@
 // Registers the entity types that have no source file of their own.
 
 #include "model/Agent.h"
+#include "model/BridgingStatus.h"
 #include "model/Errdisable.h"
 #include "model/EventMon.h"
 #include "model/HardwarePhy.h"
@@ -17,6 +18,10 @@ VEK_REGISTER(Agent::StartupModeConfig);
 VEK_REGISTER(Agent::StartupModeStatus);
 VEK_REGISTER(Agent::StartupConfig);
 VEK_REGISTER(Agent::StartupStatus);
+
+VEK_REGISTER(Bridging::FdbStatus);
+VEK_REGISTER(Bridging::Status);
+VEK_REGISTER(Quill::Bridging::Status);
 
 VEK_REGISTER(Errdisable::CauseStatus);
 VEK_REGISTER(Errdisable::CauseGroup);

@@ -1,6 +1,7 @@
 #include "services/CAgent.h"
 
 #include "vek/Reflection.h"
+#include "zerith/QuillMount.h"
 
 VEK_REGISTER(AgentBase::CAgent);
 
@@ -13,6 +14,7 @@ void CAgent::doConnect(const Vek::Ptr<Zerith::EntityManager>& entityManager) {
   cellPathIs(cell);
   redundancyStatusIs(Vek::dynamicCast<Redundancy::RedundancyStatus>(
       entityManager->doMount({"redundancy/status", "Redundancy::RedundancyStatus", "r"})));
+  VekQuill::createTables(*entityManager);
 }
 
 }  // namespace AgentBase

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "model/Agent.h"
+#include "model/BridgingStatus.h"
 #include "model/Errdisable.h"
 #include "model/Wup.h"
 #include "services/CAgent.h"
@@ -86,6 +87,8 @@ class Agent : public AgentBase::CAgent {
   VEK_ATTRIBUTE(int32_t, attrLogKernBufferUsage, AttrLogKernBufferUsage, -1);
   VEK_ATTRIBUTE(uint32_t, attrLogAboveThresholdCount, AttrLogAboveThresholdCount);
   VEK_ATTRIBUTE(int32_t, iterUntilBufferCheck, IterUntilBufferCheck, 1);
+  VEK_REFERENCE(Bridging::Status, bridgingStatus, BridgingStatus);
+  VEK_REFERENCE(const Quill::Bridging::Status, quillBridgingStatus, QuillBridgingStatus);
   VEK_OWNED(Bridging::ReaderFdbStatusSm, readerShim);
   VEK_OWNED(AgentBase::StagesHelper, bootStagesHelper);
   VEK_REFERENCE(const Wup::WupStatus, wupStatus, WupStatus);
@@ -130,12 +133,14 @@ class Agent : public AgentBase::CAgent {
   void registerBootStages();
   void prepareHitlessReload();
   void clearReloadDownErrdisables();
+  void mountSharedMemory();
   void openFastTraceFile();
 
   // The steps of handleStandbyMode.
   void startErrdisableAggregation();
   void startBridging();
   void startLinkStatusLogging();
+  void startReloadShutdown();
   void startLinkFlap();
   void startUplinkFailureDetection();
   void startCongestionDropsLogging();

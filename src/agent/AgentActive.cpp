@@ -2,6 +2,7 @@
 
 #include "agent/Agent.h"
 #include "agent/CliSourceReactor.h"
+#include "hitless/WupShutdownSm.h"
 #include "model/BridgingInput.h"
 #include "vek/Trace.h"
 
@@ -35,6 +36,7 @@ void Agent::handleStandbyMode() {
   startBridging();
   startLinkStatusLogging();
 
+  startReloadShutdown();
   startLinkFlap();
   startUplinkFailureDetection();
   startCongestionDropsLogging();
@@ -61,6 +63,13 @@ void Agent::startLinkStatusLogging() {
   linkStatusLoggingDirSmIs(mounted<Interface::GlobalIntfConfig>("interface/config/global"),
                            mounted<Interface::AllIntfConfigDir>("interface/config/all"),
                            mounted<Interface::AllIntfStatusDir>("interface/status/all"));
+}
+
+void Agent::startReloadShutdown() {
+  wupShutdownSmIs(mounted<Wup::CliConfig>("wup/cli/config"),
+                  mounted<Wup::ClientStatus>("wup/status/errdisableNotconnectIntfsStatus"),
+                  mounted<Hardware::Phy::StatusPtrDir>("hardware/phy/status/generic/all"),
+                  reloadDownErrdisableCauseStatus());
 }
 
 void Agent::startLinkFlap() {

@@ -43,7 +43,7 @@ void Agent::doMountsComplete(Zerith::MountStatus, const Vek::Ptr<Zerith::EntityM
   }
   nboAttrLogOutSmIs(Vek::NboAttrLog::top().socketOutSm(entityManager->attrLogName()));
   attrLogCodefInit(entityManager);
-
+  if (redundancyStatus()->mode() == Redundancy::RedundancyMode::active) mountSharedMemory();
   openFastTraceFile();
 }
 
