@@ -1,5 +1,6 @@
 #include "model/Interface.h"
 
+#include "vek/Clock.h"
 #include "vek/Reflection.h"
 
 VEK_REGISTER(Quill::Interface::AllIntfCounterDir);
@@ -22,6 +23,7 @@ VEK_REGISTER(Interface::AllIntfConfigDir);
 VEK_REGISTER(Interface::EthIntfConfigDir);
 VEK_REGISTER(Interface::AllEthPhyIntfConfigDir);
 VEK_REGISTER(Interface::VlanIntfConfigDir);
+VEK_REGISTER(Interface::VlanIntfConfigErrorDir);
 VEK_REGISTER(Interface::SubIntfConfigDir);
 VEK_REGISTER(Interface::AllIntfStatusDir);
 VEK_REGISTER(Interface::EthIntfStatusDir);
@@ -40,3 +42,9 @@ VEK_REGISTER(Interface::Input::VlanIntfAddr);
 VEK_REGISTER(Interface::Hardware::Capability);
 VEK_REGISTER(Interface::Hardware::SubIntfStatus);
 VEK_REGISTER(Interface::Hardware::SubIntfStatusDir);
+
+void Interface::IntfStatus::doChangeOperStatus(IntfOperStatus operStatus) {
+  if (operStatus == operStatus_) return;
+  operStatusIs(operStatus);
+  operStatusChangeIs({.time = Vek::now(), .count = operStatusChange().count + 1});
+}

@@ -55,6 +55,10 @@ class IntfStatus : public Vek::Entry<Lanx::IntfId> {
     Vek::Seconds time = 0;
     uint32_t count = 0;
     VEK_FIELDS(OperStatusChange, time, count);
+
+    std::string stringValue() const {
+      return "{" + std::to_string(time) + ", " + std::to_string(count) + "}";
+    }
   };
 
   VEK_KEY(intfId);
@@ -64,6 +68,9 @@ class IntfStatus : public Vek::Entry<Lanx::IntfId> {
   VEK_ATTRIBUTE(ForwardingModel, forwardingModel, ForwardingModel);
   VEK_ATTRIBUTE(uint32_t, mtu, Mtu);
   VEK_ATTRIBUTE(uint32_t, maxMtu, MaxMtu);
+
+  // Writes the operational status and, if that changes it, the time and the count of changes.
+  void doChangeOperStatus(IntfOperStatus operStatus);
 };
 
 class EthIntfStatus : public IntfStatus {
@@ -134,6 +141,12 @@ class AllEthPhyIntfConfigDir : public Vek::Entity {
 class VlanIntfConfigDir : public Vek::Entity {
   VEK_ENTITY(Interface::VlanIntfConfigDir, Entity);
   VEK_ENTITIES(Lanx::IntfId, VlanIntfConfig, intfConfig, IntfConfig);
+};
+
+// Tells a dynamic source which of its VLAN interfaces another configuration overrides.
+class VlanIntfConfigErrorDir : public Vek::Entity {
+  VEK_ENTITY(Interface::VlanIntfConfigErrorDir, Entity);
+  VEK_COLLECTION(Lanx::IntfId, bool, intfConfigError, IntfConfigError);
 };
 
 class SubIntfConfigDir : public Vek::Entity {

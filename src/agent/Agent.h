@@ -129,6 +129,7 @@ class Agent : public AgentBase::CAgent {
 
   // The steps of doMountsComplete.
   void decideStartupMode();
+  void startDynVlanIntfs();
   bool isHitlessStart() const;
   void registerBootStages();
   void prepareHitlessReload();
@@ -140,10 +141,12 @@ class Agent : public AgentBase::CAgent {
   void startErrdisableAggregation();
   void startBridging();
   void startLinkStatusLogging();
+  void startVlanOperStatus();
   void startReloadShutdown();
   void startLinkFlap();
   void startUplinkFailureDetection();
   void startCongestionDropsLogging();
+  void endStandby();
 
   void attrLogCodefInit(const Vek::Ptr<Zerith::EntityManager>& entityManager);
   void handleAttrLogSockFd();

@@ -4,7 +4,9 @@
 #include "agent/CliSourceReactor.h"
 #include "hitless/WupShutdownSm.h"
 #include "model/BridgingInput.h"
+#include "services/DynVlanIntfReactor.h"
 #include "vek/Trace.h"
+#include "vlanintf/VlanOperStatusSm.h"
 
 VEK_TRACE_FACILITY("OrvoAgent");
 
@@ -31,15 +33,18 @@ void Agent::handleStandbyMode() {
   reloadDownErrdisableCauseStatusIs(
       mounted<Errdisable::CauseStatus>("interface/errdisable/cause/hitless-reload-down"));
 
+  vlanOperStatusRootIs("vosr");
   linkFlapRootIs("linkFlapRoot");
   startErrdisableAggregation();
   startBridging();
   startLinkStatusLogging();
+  startVlanOperStatus();
 
   startReloadShutdown();
   startLinkFlap();
   startUplinkFailureDetection();
   startCongestionDropsLogging();
+  endStandby();
 }
 
 void Agent::startErrdisableAggregation() {
@@ -63,6 +68,15 @@ void Agent::startLinkStatusLogging() {
   linkStatusLoggingDirSmIs(mounted<Interface::GlobalIntfConfig>("interface/config/global"),
                            mounted<Interface::AllIntfConfigDir>("interface/config/all"),
                            mounted<Interface::AllIntfStatusDir>("interface/status/all"));
+}
+
+void Agent::startVlanOperStatus() {
+  vlanOperStatusRoot()->vlanOperStatusSmIs(
+      mounted<Interface::VlanIntfStatusDir>("interface/status/eth/vlan"),
+      mounted<Bridging::VlanStatusDir>("bridging/vlan/status"),
+      mounted<Interface::VlanIntfConfigDir>("interface/config/eth/vlan"),
+      mounted<Vek::Dir>("interface/input/dynvlanintf"), dynVlanIntfList(), privateVlanLibState(),
+      mounted<Interface::AllVlanIntfAutoState>("interface/config/eth/allVlanIntfAutoState"));
 }
 
 void Agent::startReloadShutdown() {
@@ -99,6 +113,11 @@ void Agent::startCongestionDropsLogging() {
       mounted<Interface::AllEthPhyIntfStatusDir>("interface/status/eth/phy/all"),
       mounted<Interface::EthPhyIntfGlobalDefaultConfigDir>("interface/config/eth/phy/globalDefault"),
       mounted<Interface::HwStatus>("interface/hwstatus"), Vek::activityManager().clock());
+}
+
+// On an active start the two interface machines do not exist yet.
+void Agent::endStandby() {
+  if (dynVlanIntfSm()) dynVlanIntfSm()->standbyModeIs(standbyMode());
 }
 
 }  // namespace Orvo

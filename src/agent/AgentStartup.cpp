@@ -10,6 +10,7 @@
 #include "model/Orvo.h"
 #include "model/PrivateVlanLib.h"
 #include "nimbit/Nimbit.h"
+#include "services/DynVlanIntfReactor.h"
 #include "services/StagesHelper.h"
 #include "services/StartupModeSm.h"
 #include "vek/Trace.h"
@@ -29,7 +30,7 @@ void Agent::doMountsComplete(Zerith::MountStatus, const Vek::Ptr<Zerith::EntityM
 
   decideStartupMode();
 
-  dynVlanIntfListIs("DynVlanIntfListForOrvoAgent");
+  startDynVlanIntfs();
 
   if (isHitlessStart()) wupStateIs("WupState");
   handleStandbyMode();
@@ -55,6 +56,12 @@ void Agent::decideStartupMode() {
   startupModeStatusIs();
   startupModeSmIs(startupModeConfig(), startupModeStatus(), ::Agent::nullStartupConfigFactory(),
                   startupStatus());
+}
+
+void Agent::startDynVlanIntfs() {
+  dynVlanIntfListIs("DynVlanIntfListForOrvoAgent");
+  dynVlanIntfSmIs(mounted<Vek::Dir>("interface/input/dynvlanintf"),
+                  mounted<Vek::Dir>("interface/inputError/dynvlanintf"), dynVlanIntfList(), standbyMode());
 }
 
 bool Agent::isHitlessStart() const {
