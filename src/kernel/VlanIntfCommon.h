@@ -1,0 +1,182 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <map>
+#include <utility>
+
+#include "model/Bridging.h"
+#include "model/Interface.h"
+#include "vek/FileDescriptor.h"
+#include "vek/Machine.h"
+
+// clang-format off
+namespace KernelNetNsInfo { class Root; }
+namespace KernelOperState { class KernelOperStateManager; class Root; }
+// clang-format on
+
+namespace Orvo {
+
+class Agent;
+enum class VlanCreateStatus;
+
+// The base of the VLAN-interface and subinterface machines. It gives each interface that a subclass evaluates
+// its kernel VLAN device, with the right VLAN id, base device, namespace and address, and deletes the devices
+// that nothing wants. A device that is right is never touched, and every device outlives the machine.
+class VlanIntfCommon : public Vek::Machine {
+  VEK_INPUT(Bridging::Config, bridgingConfig);
+  VEK_INPUT(const Bridging::HwCapabilities, bridgingHwCapabilities);
+  VEK_STATE(bool, initialized);
+  VEK_STATE(bool, fabricUp);
+  // Whether the last evaluation left the device as it is wanted.
+  VEK_STATE(bool, continueProcessing);
+  // The devices that this machine made or adopted. It configures no others.
+  VEK_TABLE(Vek::String8, uint16_t, deviceVlanId);
+  // The interfaces that the subclass has set up; those that wait for the work queue; those that failed.
+  VEK_TABLE(Lanx::IntfId, bool, intf);
+  VEK_TABLE(Lanx::IntfId, bool, intfBackLog);
+  VEK_TABLE(Lanx::IntfId, bool, retryIntfCollection);
+  VEK_STATE(Lanx::IntfId, retryBookmark);
+
+  static constexpr int noSocket = -1;
+
+  VlanIntfCommon(Vek::String8 fabricDeviceName, int socketFd, int netlinkFd,
+                 const Vek::Ptr<KernelOperState::KernelOperStateManager>& kernelOperStateManager,
+                 const Vek::Ptr<KernelOperState::Root>& kernelOperStateRoot,
+                 const Vek::Ptr<Bridging::Config>& bridgingConfig,
+                 const Vek::PtrConst<Bridging::HwCapabilities>& bridgingHwCapabilities,
+                 const Vek::Ptr<KernelNetNsInfo::Root>& netNsCollection,
+                 const Vek::PtrConst<Interface::AllIntfNamespaceConfigDir>& allIntfNamespaceConfigDir,
+                 const Vek::PtrConst<Vek::Clock>& clock, Agent* orvoAgent, bool standbyMode);
+  ~VlanIntfCommon() override;
+
+  const Vek::String8& fabricDeviceName() const { return fabricDeviceName_; }
+  int socketFd() const { return socketFd_; }
+  KernelOperState::Root* kernelOperStateRoot() const { return kernelOperStateRoot_.get(); }
+  Agent* orvoAgent() const { return orvoAgent_; }
+
+  // In standby the devices are kept all the same, but no interface status is written.
+  bool isStandbyMode() const { return standbyMode_; }
+  void standbyModeIs(bool standbyMode);
+  // Devices get their address, and may come up, only when this holds.
+  bool isReadyForTraffic() const { return fabricUp() && !bridgingConfig()->bridgeMacAddr().isZero(); }
+
+  // Puts one interface, or all of `intf`, into the work queue and arms its clock.
+  void queueIntf(Lanx::IntfId intfId);
+  void evaluateInterfaceConfiguration();
+  void addIntfToRetryCollection(Lanx::IntfId intfId, const Vek::String8& deviceName);
+
+  // Creates, adopts, moves or rebuilds the device, or deletes it for VLAN id 0, and sets continueProcessing.
+  // False asks for a retry. An interface whose VLAN id another of this machine's devices holds needs none:
+  // it is queued when that device goes.
+  bool doEvaluateInterfaceConfigurationWithRetval(
+      bool initialized, bool preparedToDie, Lanx::IntfId intfId, uint16_t vlanId,
+      const Vek::String8& baseDeviceName, const Vek::String8& deviceName, const Vek::String8& name,
+      const Vek::Ptr<Interface::EthIntfStatus>& intfStatus,
+      const Vek::Ptr<Interface::EthIntfStatusLocal>& intfStatusLocal);
+  // Deletes the interface's device wherever it lives, also one that an earlier run left. `statusLocal` may be
+  // null.
+  void doDestroyVlanDevice(const Vek::String8& name, const Vek::Ptr<Interface::IntfStatusLocal>& statusLocal);
+  // For an interface that goes away: takes it out of `intf` and of every queue. Its device stays.
+  void forgetIntf(Lanx::IntfId intfId);
+
+  void handleMacAddr(bool initialized, Lanx::IntfId intfId, const Vek::String8& deviceName);
+  // Ends the process on any failure but a missing device or a base device that is down.
+  void setInterfaceUpOrDown(const Vek::String8& name, bool up, int fd);
+  void doSyncMtu(const Vek::String8& deviceName, const Interface::IntfConfig& config,
+                 Interface::IntfStatus& status, const Interface::IntfStatusLocal& statusLocal);
+  // Writes the hardware's limit into the status, except in standby.
+  void doSyncMaxMtu(Interface::IntfStatus& status) const;
+
+  // The socket of the namespace that the interface's device lives in, whatever others wrote into the entry.
+  int nsSocketFdFromIntfStatusLocal(const Vek::PtrConst<Interface::IntfStatusLocal>& isl) const;
+  int nsSocketFd(const Lanx::NamespaceName& name) const;
+  // How many of this machine's devices live in a namespace other than the default one.
+  int32_t nsIntfRefcount(const Lanx::NamespaceName& name) const;
+
+ protected:
+  // How the shared traces name the subclass and its status entries: "VlanIntfSm", "vlanIntfStatus".
+  struct TraceNames {
+    const char* machine;
+    const char* status;
+  };
+
+  // The first step of a subclass's start-up, as soon as its hooks can answer: sets `initialized`, sweeps and
+  // counts the devices of an earlier run, and arms the work queue's clock.
+  void doInitKernelDevices();
+  void armIntfConfigClock() { intfConfigClock_.timeMinIs(Vek::asSoonAsPossible); }
+
+  virtual TraceNames traceNames() const = 0;
+  // Evaluates the interface now, and asks for a retry if that fails.
+  virtual void doEvaluateInterfaceConfiguration(Lanx::IntfId intfId) = 0;
+  // The interface's turn in the work queue.
+  virtual void doEvaluateQueuedIntf(Lanx::IntfId intfId) { doEvaluateInterfaceConfiguration(intfId); }
+  // Evaluates the interface once more; true keeps it waiting for another retry.
+  virtual bool retryNeeded(Lanx::IntfId intfId) = 0;
+  // Standby has ended.
+  virtual void handleTakeover() = 0;
+  // Not zero while the bridge has an address.
+  virtual Lanx::EthAddr getIntfMacAddr(Lanx::IntfId intfId) const = 0;
+  // The status entry that the interface was set up with, or null.
+  virtual Interface::EthIntfStatus* intfStatusInUse(Lanx::IntfId intfId) const = 0;
+
+  // The interface whose device has exactly this name; empty for a name that the subclass never gives.
+  virtual Lanx::IntfId intfIdOfDevice(const Vek::String8& ifName) const = 0;
+  // What the sweep asks. A device of another kind counts as configured and as having no status.
+  virtual bool intfPresentInConfig(const Vek::String8& ifName) const = 0;
+  virtual bool intfPresentInStatus(const Vek::String8& ifName) const = 0;
+  virtual Vek::Ptr<Interface::IntfStatusLocal> intfStatusLocal(const Vek::String8& ifName) const = 0;
+
+ private:
+  class IntfNamespaceReactor;
+
+  // A namespace in use. Its socket keeps it alive, also after it has lost its name.
+  struct Namespace {
+    Vek::FileDescriptor socket;
+    ino_t identity = 0;
+    int32_t intfRefcount = 0;
+  };
+
+  // The device that an interface is to have.
+  struct WantedDevice {
+    Lanx::IntfId intfId;
+    uint16_t vlanId;
+    const Vek::String8& base;
+    const Vek::String8& name;
+    Lanx::NamespaceName ns;
+  };
+
+  void handleStandbyMode();
+  void handleBridgeMacAddr();
+  void handleBridgingMaxFrameSize();
+
+  void handleIntfConfigClock();
+  void handleClock();
+  void doRetryEvaluateIntfConfiguration();
+
+  VlanCreateStatus doCreateVlanDevice(const WantedDevice& device);
+  void doDeleteKernelDevice(const Vek::String8& name, int fd);
+  void setIntfAddr(Lanx::IntfId intfId, const Lanx::EthAddr& intfMacAddr);
+
+  void doRemoveUnneededVlanNetworkDevices(int fd, const Lanx::NamespaceName& ns);
+
+  void doInitIntfNamespaceConfig();
+  Lanx::NamespaceName configuredNamespace(Lanx::IntfId intfId) const;
+  void handleNsByName(const Lanx::NamespaceName& name);
+  void prepNs(const Lanx::NamespaceName& dstNs);
+
+  Vek::String8 fabricDeviceName_;
+  int socketFd_;
+  int netlinkFd_;
+  Vek::Ptr<KernelOperState::KernelOperStateManager> kernelOperStateManager_;
+  Vek::Ptr<KernelOperState::Root> kernelOperStateRoot_;
+  Agent* orvoAgent_;
+  bool standbyMode_;
+
+  Vek::ClockReactor intfConfigClock_{this};
+  Vek::ClockReactor clock_{this};
+  std::map<Lanx::NamespaceName, Namespace> namespaces_;
+};
+
+}  // namespace Orvo
