@@ -1,0 +1,114 @@
+#pragma once
+
+#include "model/BridgingInput.h"
+#include "model/Interface.h"
+#include "services/OrvoUtils.h"
+#include "vek/Machine.h"
+
+namespace Orvo {
+
+class BridgingConfigSm;
+
+// Keeps one port's output entry, and its membership in every VLAN, true to the port's staged configuration.
+// It does nothing until handleInitialized().
+class SwitchIntfSm : public Vek::Machine {
+  VEK_STATE(Lanx::IntfId, intfId);
+  VEK_INPUT(const Bridging::Input::SwitchIntfConfig, switchIntfConfig);
+  VEK_INPUT(const Interface::EthIntfConfig, ethIntfConfig);
+  VEK_INPUT(const Interface::EthIntfStatus, ethIntfStatus);
+  VEK_STATE(Vek::Ptr<Bridging::SwitchIntfConfig>, switchIntfConfigOut);
+  VEK_TABLE(Vek::String8, bool, dynTrunkGroup);
+  VEK_STATE(bool, initialized);
+
+  SwitchIntfSm(Lanx::IntfId intfId, const Vek::PtrConst<Bridging::Input::SwitchIntfConfig>& switchIntfConfig,
+               const Vek::PtrConst<Interface::EthIntfConfig>& ethIntfConfig,
+               const Vek::Ptr<Bridging::Config>& bridgingConfig,
+               const Vek::PtrConst<Interface::EthIntfStatus>& ethIntfStatus, BridgingConfigSm* parent);
+
+  // Evaluates everything; it may run again.
+  void handleInitialized();
+  void doPrepareToDie();
+
+  // Mode and native VLAN.
+  // Both by its configuration and in the output, and so false for a port that is not yet initialized.
+  bool isSwitched() const {
+    return switchIntfConfigOut_ && switchIntfConfig_->enabled() && mode() != Bridging::SwitchportMode::routed;
+  }
+  Bridging::SwitchportMode mode() const { return switchIntfConfigOut_->switchportModeAndNativeVlan().mode; }
+  Bridging::VlanIdOrNone nativeVlan() const {
+    return switchIntfConfigOut_->switchportModeAndNativeVlan().nativeVlan;
+  }
+  // The VLAN that is native for as long as it exists; noVlan on tap and tool ports.
+  Bridging::VlanIdOrNone wantedNativeVlan() const;
+  // Works the pair out and writes it. A routed port may get or lose its internal VLAN on the way.
+  void updateSwitchportModeAndNativeVlan();
+  void doSyncSwitchportModeAndNativeVlan();
+  void handleEnabledStateLocal();
+
+  // Membership.
+  void doSyncSingleVlan(Bridging::VlanConfig& vlan);
+  void handleTrunkAllowedVlans();
+  void doCreateDynTrunkGroup(const Vek::String8& name);
+  void doDelDynTrunkGroup(const Vek::String8& name);
+
+  // The egress translation from a primary VLAN to its smallest secondary. A configured one always wins.
+  bool mapsPrivateVlans() const;
+  void doAddPrivateVlanMapping(Bridging::VlanId primaryVlan);
+  void doDelPrivateVlanMapping(Bridging::VlanId primaryVlan);
+
+ private:
+  Lanx::IntfId traceKey() const { return intfId_; }
+  void watchSwitchIntfConfig(const Vek::PtrConst<Bridging::Input::SwitchIntfConfig>& switchIntfConfig);
+  bool isConfiguredAs(Bridging::Input::SwitchportMode mode) const {
+    return switchIntfConfig_->switchportMode() == mode;
+  }
+  bool isTapOrTool() const;
+  bool usesAllowedVlans() const;
+
+  void handleEnabled();
+  void handleSwitchportMode();
+  void handleAccessVlan();
+  void handleTrunkNativeVlan();
+  void handleMacLearningEnabled();
+  void handleFloodingEnabled();
+  void handleVlanTpid();
+
+  Bridging::SwitchportModeAndNativeVlan switchportModeAndNativeVlan();
+  Bridging::VlanIdOrNone switchedNativeVlan() const;
+  Bridging::VlanIdOrNone routedNativeVlan();
+  void handleEthIntfForwardingModel();
+
+  void doSyncAllVlans();
+  void doSyncAllVlansInMode(Bridging::SwitchportMode mode);
+  void maybeSyncOneVlan(Bridging::VlanIdOrNone vlanId);
+  bool isAsymmetric() const;
+  bool vlanMember(const Bridging::VlanConfig& vlan) const;
+  bool accessCarries(const Bridging::VlanConfig& vlan) const;
+  bool trunkCarries(const Bridging::VlanConfig& vlan) const;
+  bool sharesTrunkGroupWith(const Bridging::VlanConfig& vlan) const;
+  Bridging::VlanPortConfig membershipRecord(const Bridging::VlanConfig& vlan) const;
+
+  void doComputeTrunkAllowedVlans();
+  void doComputeAsymVlans();
+  void doComputeDynamicTrunkGroups();
+  void handleTrunkGroup(const Vek::String8& name);
+
+  void handleIngressNativeVlanXlate();
+  void handleEgressNativeVlanXlate();
+  void handleIngressVlanXlate();
+  void handleEgressVlanXlate();
+  void handleIngressVlanXlate(Bridging::VlanXlateKey key);
+  void handleEgressVlanXlate(Bridging::VlanXlateKey key);
+  void handleTrunkPrivateVlanMapping();
+  void doSyncPrivateVlanMappings();
+  void handleDefaultPrivateVlanMapping();
+  void handlePrivateVlanMapping(Bridging::VlanId vlanId);
+
+  Vek::Ptr<Bridging::Config> bridgingConfig_;
+  BridgingConfigSm* parent_;
+  OrvoUtils::VlanIdSet trunkAllowedVlanSet_;  // As configured.
+  OrvoUtils::VlanIdSet dynAllowedVlanSet_;    // What the clients add.
+  OrvoUtils::VlanIdSet asymVlanSet_;
+};
+
+}  // namespace Orvo
