@@ -128,9 +128,11 @@ class Agent : public AgentBase::CAgent {
                                                    const Vek::Ptr<Errdisable::CauseStatus>& status);
 
   // The steps of doMountsComplete.
+  void openKernelSockets();
   void decideStartupMode();
   void startDynVlanIntfs();
   bool isHitlessStart() const;
+  void startKernelInformation();
   void registerBootStages();
   void prepareHitlessReload();
   void clearReloadDownErrdisables();
@@ -151,6 +153,11 @@ class Agent : public AgentBase::CAgent {
   void attrLogCodefInit(const Vek::Ptr<Zerith::EntityManager>& entityManager);
   void handleAttrLogSockFd();
   int32_t getAttrLogKernBufferUsage() const;
+
+  // What both interface machines are built on.
+  Vek::FileDescriptor ioctlSocket_;
+  Vek::FileDescriptor netlinkSocket_;
+  Vek::String8 fabricDeviceName_;
 
   bool standbyMode_ = false;
   int32_t attrLogSockFd_ = -1;

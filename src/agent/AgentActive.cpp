@@ -5,6 +5,7 @@
 #include "hitless/WupShutdownSm.h"
 #include "model/BridgingInput.h"
 #include "services/DynVlanIntfReactor.h"
+#include "services/KernelNetNsInfo.h"
 #include "vek/Trace.h"
 #include "vlanintf/VlanOperStatusSm.h"
 
@@ -41,6 +42,8 @@ void Agent::handleStandbyMode() {
   startVlanOperStatus();
 
   startReloadShutdown();
+  netNsManagerIs(netNsCollection());
+
   startLinkFlap();
   startUplinkFailureDetection();
   startCongestionDropsLogging();

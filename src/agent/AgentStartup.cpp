@@ -11,6 +11,7 @@
 #include "model/PrivateVlanLib.h"
 #include "nimbit/Nimbit.h"
 #include "services/DynVlanIntfReactor.h"
+#include "services/KernelNetNsInfo.h"
 #include "services/StagesHelper.h"
 #include "services/StartupModeSm.h"
 #include "vek/Trace.h"
@@ -22,11 +23,13 @@ namespace Orvo {
 void Agent::doMountsComplete(Zerith::MountStatus, const Vek::Ptr<Zerith::EntityManager>& entityManager) {
   FAST_TRACE(0, "Agent::doMountsComplete");
   wupStatusIs(mounted<Wup::WupStatus>("wup/hardware/status"));
+  openKernelSockets();
 
   entityManagerReactorIs(redundancyStatus(), this);
   if (!standbyMode() && !cliInput()) throw AgentBase::StartupError(CliSourceReactor::advice);
 
   privateVlanLibStateIs("privateVlanLibState");
+  netNsCollectionIs("kns");
 
   decideStartupMode();
 
@@ -34,6 +37,7 @@ void Agent::doMountsComplete(Zerith::MountStatus, const Vek::Ptr<Zerith::EntityM
 
   if (isHitlessStart()) wupStateIs("WupState");
   handleStandbyMode();
+  startKernelInformation();
 
   registerBootStages();
 
