@@ -1,0 +1,155 @@
+"""A full switch: every VLAN on hundreds of trunk ports."""
+
+import math
+import time
+
+from harness import Figure, Host, Process, case, program
+
+VLANS = 4094
+PORTS = 256
+RUNS = 5
+TIME_SLICE = 0.01
+RECOVERY_PERIOD = 10
+
+
+def port_names(count):
+    return [f"Ethernet{number}" for number in range(1, count + 1)]
+
+
+def switch(ports, vlans=VLANS):
+    return {
+        "bridging/input/config/cli": {
+            "@type": "Bridging::Input::CliConfig",
+            "vlanConfigPriority": 100,
+            "switchIntfConfigPriority": 100,
+            "vlanConfig": {vlan: {} for vlan in range(1, vlans + 1)},
+            "switchIntfConfig": {port: {"switchportMode": "trunk"} for port in port_names(ports)},
+        }
+    }
+
+
+def membership_lines(log):
+    with log.open("rb") as lines:
+        return sum(b'"intf":' in line for line in lines)
+
+
+def logged_run(start, log, records):
+    """The Usage of the process that start() returns, which has to log one line for each record."""
+    log.unlink(missing_ok=True)
+    usage = start().finish()
+    if (lines := membership_lines(log)) != records:
+        raise RuntimeError(f"{lines} membership lines for {records} records")
+    return usage
+
+
+def start_agent(folder, ports):
+    return logged_run(lambda: Host(folder, switch(ports), "--log", "log"), folder / "log", VLANS * ports)
+
+
+def start_floor(folder, ports):
+    command = [program("bench-floor"), str(VLANS), str(ports), "log"]
+    return logged_run(lambda: Process(command, folder), folder / "log", VLANS * ports)
+
+
+def in_turns(*measures):
+    """Takes turns with the measures, so that all meet the same load, and returns each one's results."""
+    return zip(*([measure() for measure in measures] for _ in range(RUNS)))
+
+
+@case
+def cold_start(folder):
+    agent, floor = in_turns(lambda: start_agent(folder, PORTS), lambda: start_floor(folder, PORTS))
+    for what, field, unit, limit in [
+        ("CPU time", "cpu", "s", 4),
+        ("elapsed time", "elapsed", "s", 4),
+        ("peak memory", "peak_mib", "MiB", 1.25),
+    ]:
+        ours, theirs = (min(getattr(usage, field) for usage in runs) for runs in (agent, floor))
+        detail = f"{ours:.2f} {unit} against {theirs:.2f} {unit}"
+        yield Figure(f"{VLANS} VLANs on {PORTS} trunks: {what} / floor", ours / theirs, limit, detail)
+
+
+@case
+def scaling(folder):
+    counts = [PORTS, 64, 512]
+    results = in_turns(*(lambda ports=ports: start_agent(folder, ports).cpu / (VLANS * ports) for ports in counts))
+    base, *others = map(min, results)
+    for ports, cost in zip(counts[1:], others):
+        detail = f"{cost * 1e9:.0f} ns against {base * 1e9:.0f} ns"
+        yield Figure(f"CPU time of a record, {ports} ports / {PORTS} ports", cost / base, 1.5, detail)
+
+
+@case
+def latency(folder):
+    last_record = ("bridging/config", "vlanConfig", str(VLANS), "intf", port_names(PORTS)[-1], "tagged")
+    launches, waits = [], []
+    for _ in range(RUNS):
+        (folder / "log").unlink(missing_ok=True)
+        host = Host(folder, switch(PORTS), "--log", "log")
+        is_done = host.get(*last_record)
+        launches.append(time.monotonic() - host.start)
+        while not is_done:
+            asked = time.monotonic()
+            is_done = host.get(*last_record)
+            waits.append(time.monotonic() - asked)
+        host.finish()
+    waits.sort()
+    detail = f"{len(waits)} requests, longest {waits[-1] * 1e3:.0f} ms"
+    percentile = waits[math.ceil(0.99 * len(waits)) - 1]
+    yield Figure("@get during the start, 99 in 100: time slices", percentile / TIME_SLICE, 5, detail)
+    yield Figure("from launch to the first answer: time slices", min(launches) / TIME_SLICE)
+
+
+@case
+def restart(folder):
+    first = Host(folder, switch(PORTS), "--state", "state").finish()
+    again = Host(folder, {}, "--state", "state", "--log", "log").finish()
+    yield Figure("nothing changed: membership lines", membership_lines(folder / "log"), 0)
+    detail = f"{again.cpu:.2f} s against {first.cpu:.2f} s; {again.peak_mib:.0f} MiB"
+    yield Figure("CPU time / first start with the state file", again.cpu / first.cpu, None, detail)
+
+
+def add_dynamic_vlans(folder, source, is_member, allowed_by_client=False):
+    """The CPU time that 4000 VLANs of this source cost on 64 trunks."""
+    ports = port_names(64)
+    boot = switch(len(ports), vlans=1)
+    if allowed_by_client:
+        client = {"@type": "Bridging::Input::AllowedVlans", "vlans": {port: "2-4001" for port in ports}}
+        boot["bridging/input/dynvlan/allowedvlan/mvrp"] = client
+    host = Host(folder, boot)
+    host.settle()
+    before = host.cpu()
+    host.ask({f"bridging/input/dynvlan/vlan/{source}": {"@type": "Bridging::Input::VlanIdSet", "vlans": "2-4001"}})
+    host.settle()
+    cost = host.cpu() - before
+    members = host.get("bridging/config", "vlanConfig", "4001", "intf")
+    if len(members) != (len(ports) if is_member else 0):
+        raise RuntimeError(f"the last VLAN of {source} has {len(members)} members")
+    host.finish()
+    return cost
+
+
+@case
+def mvrp(folder):
+    results = in_turns(
+        lambda: add_dynamic_vlans(folder, "other", is_member=True),
+        lambda: add_dynamic_vlans(folder, "mvrp", is_member=False),
+        lambda: add_dynamic_vlans(folder, "mvrp", is_member=True, allowed_by_client=True),
+    )
+    other, *costs = map(min, results)
+    for what, cost in zip(["pruned", "allowed"], costs):
+        detail = f"{cost:.3f} s against {other:.3f} s"
+        yield Figure(f"4000 VLANs, 64 trunks, {what}: CPU / other source", cost / other, 3, detail)
+
+
+@case
+def idle(folder):
+    seconds = 5
+    host = Host(folder, switch(PORTS), "--log", "log")
+    host.settle()
+    time.sleep(0.5)
+    before = host.wake_ups()
+    time.sleep(seconds)
+    count = host.wake_ups() - before
+    host.finish()
+    yield Figure(f"wake-ups in {seconds} s", count, math.ceil(seconds / RECOVERY_PERIOD), "the recovery timer's")
