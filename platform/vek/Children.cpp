@@ -60,6 +60,7 @@ void ChildBase::del() {
 
 void ChildBase::hasNotificationActiveIs(bool active) {
   if (auto* machine = dynamic_cast<Machine*>(child_.get())) machine->hasNotificationActiveIs(active);
+  if (auto* entity = dynamic_cast<Entity*>(child_.get())) entity->ownedNotificationActiveIs(active);
 }
 
 }  // namespace Vek

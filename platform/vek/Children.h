@@ -84,6 +84,7 @@ class ChildBase : public ChildHolder {
 
   // A machine has its notifications switched off; an entity loses its parent.
   void del();
+  void hasNotificationActiveIs(bool active) override;
 
  protected:
   bool wasBuiltFrom(const ArgumentTexts& arguments) const { return child_ && arguments == arguments_; }
@@ -91,8 +92,6 @@ class ChildBase : public ChildHolder {
   void* address() const { return address_; }
 
  private:
-  void hasNotificationActiveIs(bool active) override;
-
   Entity* parent_ = nullptr;
   Ptr<PtrInterface> child_;
   void* address_ = nullptr;  // Of the child as its own class, which may be incomplete where it is read.

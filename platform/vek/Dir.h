@@ -20,4 +20,9 @@ class Dir : public Entity {
   }
 };
 
+// Null for any other entity.
+inline const Dir* asDir(const Entity& entity) {
+  return &entity.fwkType() == &Dir::staticType() ? static_cast<const Dir*>(&entity) : nullptr;
+}
+
 }  // namespace Vek

@@ -38,6 +38,10 @@ void Entity::notify(AttributeId attribute, const void* key) const {
   if (--notificationDepth_ == 0) std::erase(reactors_, nullptr);
 }
 
+void Entity::ownedNotificationActiveIs(bool active) {
+  for (const Attribute* attribute : fwkType().attributes()) attribute->hasNotificationActiveIs(*this, active);
+}
+
 void Entity::ownedDelAll() {
   for (const Attribute* attribute : fwkType().attributes()) {
     if (attribute->content() == Attribute::Content::opaque) attribute->del(*this, nullptr);

@@ -57,6 +57,9 @@ class Entity : public PtrInterface {
   // Whether a change of the attribute runs a handler inside the write.
   bool hasImmediateReactor(AttributeId attribute) const;
 
+  // Switches every machine that the entity owns, however deep.
+  void ownedNotificationActiveIs(bool active);
+
   // For setters: announces a change that has been made.
   void notify(AttributeId attribute, const void* key = nullptr) const;
 

@@ -164,6 +164,9 @@ class Owned : public Stored<Child<T>> {
   using Stored<Child<T>>::Stored;
 
   void del(Entity& entity, const void*) const override { this->stored(entity).del(); }
+  void hasNotificationActiveIs(Entity& entity, bool active) const override {
+    this->stored(entity).hasNotificationActiveIs(active);
+  }
 };
 
 // Each declaration of E calls the operation named after its kind.

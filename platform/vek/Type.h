@@ -55,6 +55,8 @@ class Attribute {
   virtual bool contains(const Entity& entity, const void* key) const;
   // Removes a collection's entry or an owned child; nothing for any other attribute.
   virtual void del(Entity& entity, const void* key) const;
+  // Switches an owned child; nothing for any other attribute.
+  virtual void hasNotificationActiveIs(Entity& /*entity*/, bool /*active*/) const {}
 
   // Throws RangeException if valueIs would.
   virtual void checkValue(const Literal& literal) const;

@@ -1,5 +1,7 @@
 #include "zerith/EntityManager.h"
 
+#include <algorithm>
+
 #include "vek/Assert.h"
 #include "vek/Reflection.h"
 
@@ -54,12 +56,25 @@ Vek::Ptr<Vek::Entity> EntityManager::doMount(const Mount& mount) {
   return entryOf(*dir, names.back(), *type);
 }
 
+bool EntityManager::isPermanent(const Vek::String8& path) const {
+  const auto below = mounts_.from(path + '/');
+  return mounts_.contains(path) || (below && below->key.starts_with(path + '/'));
+}
+
+bool EntityManager::isBelowMount(std::string_view path) const {
+  for (size_t slash = path.find('/'); slash != path.npos; slash = path.find('/', slash + 1)) {
+    if (mounts_.contains(Vek::String8(path.substr(0, slash)))) return true;
+  }
+  return false;
+}
+
 Vek::Ptr<Vek::Entity> EntityManager::getEntity(std::string_view path) const {
   Vek::Ptr<Vek::Entity> entity = root_;
-  for (const Vek::Name& name : splitPath(path)) {
-    const auto dir = Vek::dynamicCast<Vek::Dir>(entity);
-    if (!dir) return nullptr;
-    entity = dir->entityPtr(name);
+  for (size_t start = 0; entity && start <= path.size();) {
+    const size_t end = std::min(path.find('/', start), path.size());
+    const Vek::Dir* dir = Vek::asDir(*entity);
+    entity = dir ? dir->entityPtr(Vek::Name(path.substr(start, end - start))) : nullptr;
+    start = end + 1;
   }
   return entity;
 }

@@ -61,6 +61,10 @@ class EntityManager : public Vek::PtrInterface {
   Vek::Ptr<Vek::Entity> doMount(const Mount& mount);
   // By path.
   const Vek::OrderedMap<Vek::String8, Mount>& mounts() const { return mounts_; }
+  // What must stay as long as the agent runs: a mounted entity, or a directory above one.
+  bool isPermanent(const Vek::String8& path) const;
+  // Where entities come and go.
+  bool isBelowMount(std::string_view path) const;
 
   // Null when the path names nothing, or something of another type.
   Vek::Ptr<Vek::Entity> getEntity(std::string_view path) const;
