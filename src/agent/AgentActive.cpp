@@ -40,10 +40,8 @@ void Agent::handleStandbyMode() {
   startBridging();
   startLinkStatusLogging();
   startVlanOperStatus();
-
-  startReloadShutdown();
   netNsManagerIs(netNsCollection());
-
+  startReloadShutdown();
   startLinkFlap();
   startUplinkFailureDetection();
   startCongestionDropsLogging();
