@@ -54,7 +54,7 @@ class KernelNetworkInfoTest : public testing::Test {
 using GuestKernelNetworkInfoTest = KernelNetworkInfoTest;
 
 TEST_F(KernelNetworkInfoTest, KeepsAnEntityForAsLongAsItsDevice) {
-  ip("link add port type veth peer name twin\nlink add switch type bridge\nnetns add red");
+  ip("link add port type veth peer name twin\nnetns add red");
   follow();
   EXPECT_EQ(known(), actual());
 
@@ -63,8 +63,6 @@ TEST_F(KernelNetworkInfoTest, KeepsAnEntityForAsLongAsItsDevice) {
     bool sameEntity;
   } steps[] = {
       {"link set port up", true},
-      {"link set port master switch\nlink set port nomaster",
-       true},  // The bridge sends an RTM_DELLINK for its port.
       {"link del port\nlink add port type veth peer name twin", false},
       {"link set port name other\nlink set twin name port", false},
       {"link set port netns red", false},

@@ -50,6 +50,17 @@ TEST(Rtnetlink, ReadsAnAnswerOrSaysWhatIsWrongWithIt) {
   }
 }
 
+TEST(Rtnetlink, TellsTheEndOfADeviceFromThatOfABridgePort) {
+  for (const uint8_t family : {AF_UNSPEC, AF_BRIDGE}) {
+    Netlink::LinkRequest event(RTM_DELLINK, 0);
+    event.link = {.ifi_family = family, .ifi_index = 2};
+    event.addName("et1");
+    const auto bytes = std::as_bytes(std::span(&event, 1)).first(event.header.nlmsg_len);
+    EXPECT_EQ(Netlink::readLink({event.header, bytes.subspan(sizeof event.header)}).has_value(),
+              family == AF_UNSPEC);
+  }
+}
+
 TEST(Rtnetlink, BelievesOnlyTheKernel) {
   const Vek::FileDescriptor socket(Orvo::createNetlinkSocket());
   Netlink::LinkRequest request(RTM_SETLINK, 0);
