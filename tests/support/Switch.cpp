@@ -12,9 +12,6 @@
 namespace Testing {
 namespace {
 
-constexpr const char* cliSource = R"({"@type": "Bridging::Input::CliConfig",
-    "vlanConfigPriority": 100, "switchIntfConfigPriority": 100, "fdbConfigPriority": 100})";
-
 std::unique_ptr<Host::Runtime> newRuntime() {
   return std::make_unique<Host::Runtime>(Orvo::agentFactory(Host::Runtime::agentName));
 }

@@ -18,6 +18,8 @@ namespace Testing {
 using Json = nlohmann::json;
 
 inline constexpr const char* cliPath = "bridging/input/config/cli";
+inline constexpr const char* cliSource = R"({"@type": "Bridging::Input::CliConfig",
+    "vlanConfigPriority": 100, "switchIntfConfigPriority": 100, "fdbConfigPriority": 100})";
 
 // A patch, as text or as a value. Text keeps the order of its keys and may have comments; a Json sorts them.
 struct PatchText {
