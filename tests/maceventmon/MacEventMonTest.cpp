@@ -1,0 +1,197 @@
+#include <gmock/gmock.h>
+
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+
+#include "agent/Agent.h"
+#include "maceventmon/MacEventMonSm.h"
+#include "support/HostProcess.h"
+
+namespace Testing {
+namespace {
+
+using testing::ElementsAre;
+
+const char* const statusPath = "eventMon/mac/status";
+
+PatchText fdbs(const PatchText& byFid) {
+  return at("Quill/bridging/status", R"({"fdbStatus":)" + byFid.text + "}");
+}
+PatchText hosts(const PatchText& byAddress) {
+  return fdbs(R"({"10": {"learnedHost":)" + byAddress.text + "}}");
+}
+PatchText table(const std::string& config) {
+  return at("eventMon/config", R"({"table": {"mac":)" + config + "}}");
+}
+const PatchText enable = table(R"({"enabled": true})");
+
+std::string address(int number) {
+  char text[sizeof "02:00:00:00:00:00"];
+  std::snprintf(text, sizeof text, "02:00:00:00:%02x:%02x", number >> 8 & 0xff, number & 0xff);
+  return text;
+}
+
+PatchText learn(int first, int count = 1) {
+  Json learned;
+  for (int number = first; number < first + count; ++number) learned[address(number)]["intf"] = "Ethernet1";
+  return hosts(learned);
+}
+
+std::string learnedRecord(int number, int sequence) {
+  return "10\t" + address(number) + "\tEthernet1\tlearned\tadded\t" + std::to_string(sequence);
+}
+
+class MacEvents : public testing::Test {
+ protected:
+  MacEvents() { start(); }
+
+  void start() {
+    host_.emplace(std::vector<std::string>{"--state", dir_ / "state", dir_.cliBootFile()},
+                  "export NIMBITDIR=" + dir_.path());
+  }
+
+  void send(const PatchText& patch) { ASSERT_EQ(host_->request(patch), Json::object()) << patch.text; }
+
+  // The fields of each record, as nimbit-dump prints them.
+  std::vector<std::string> records(const std::string& suffix = "") const {
+    const std::string command = ORVO_BIN_DIR "/nimbit-dump " + tableFile_ + suffix + " >" + dir_ / "dump";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    std::vector<std::string> fields;
+    std::istringstream lines(fileText(dir_ / "dump"));
+    for (std::string line; std::getline(lines, line);) fields.push_back(line.substr(line.find('\t') + 1));
+    return fields;
+  }
+
+  TempDir dir_;
+  const std::string tableFile_ = dir_ / "eventMon-mac.nmb";
+  std::optional<HostProcess> host_;
+};
+
+TEST_F(MacEvents, RecordsLearnedMovedAndRemovedHostsInSequence) {
+  send(enable);
+  send(learn(1));
+  send(learn(1));
+  send(hosts(R"({"02:00:00:00:00:01": {"intf": "Port-Channel7", "entryType": "static"}})"));
+  send(hosts(R"({"02:00:00:00:00:01": null})"));
+
+  EXPECT_THAT(records(), ElementsAre("10\t02:00:00:00:00:01\tEthernet1\tlearned\tadded\t0",
+                                     "10\t02:00:00:00:00:01\tPort-Channel7\tstatic\tadded\t1",
+                                     "10\t02:00:00:00:00:01\t\t\tremoved\t2"));
+  EXPECT_EQ(host_->get({statusPath, "count"}), 3);
+}
+
+TEST_F(MacEvents, RecordsTheHostsOfARemovedFdbAsRemoved) {
+  send(learn(1, 2));
+  send(enable);
+  send(fdbs(R"({"10": null})"));
+  send(learn(1));
+
+  EXPECT_THAT(records(), ElementsAre("10\t02:00:00:00:00:01\t\t\tremoved\t0",
+                                     "10\t02:00:00:00:00:02\t\t\tremoved\t1", learnedRecord(1, 2)));
+}
+
+TEST_F(MacEvents, RecordsOnlyWhileTheTableIsEnabled) {
+  send(at("eventMon/config", R"({"table": {"arp": {"enabled": true}}})"));
+  send(learn(1));
+  EXPECT_FALSE(std::filesystem::exists(tableFile_));
+
+  int number = 2;
+  for (const char* off : {R"({"enabled": false})", "null"}) {
+    send(enable);
+    send(learn(number++));
+    send(table(off));
+    send(learn(number++));
+  }
+  EXPECT_THAT(records(), ElementsAre(learnedRecord(2, 0), learnedRecord(4, 1)));
+}
+
+TEST_F(MacEvents, KeepsTheNewestRecordsThroughAWrapAndAKill) {
+  constexpr int total = 9000;
+  send(enable);
+  send(learn(0, total));
+  host_->kill(SIGKILL);
+
+  const auto kept = records();
+  ASSERT_THAT(kept.size(), testing::AllOf(testing::Gt(5000U), testing::Lt(size_t{total})));
+  int number = total - static_cast<int>(kept.size());
+  for (const std::string& record : kept) {
+    ASSERT_EQ(record, learnedRecord(number, number));
+    ++number;
+  }
+}
+
+TEST_F(MacEvents, GoesOnCountingAfterARestartWithoutRepeatingHosts) {
+  send(enable);
+  send(learn(1, 2));
+  host_->kill(SIGKILL);
+  start();
+  send(learn(3));
+  send(hosts(R"({"02:00:00:00:00:01": null})"));
+
+  EXPECT_THAT(records(".1"), ElementsAre(learnedRecord(1, 0), learnedRecord(2, 1)));
+  EXPECT_THAT(records(), ElementsAre(learnedRecord(3, 2), "10\t02:00:00:00:00:01\t\t\tremoved\t3"));
+}
+
+TEST_F(MacEvents, CountsWhileItsFileCannotBeOpenedAndTriesAgainWhenEnabledAgain) {
+  std::filesystem::create_directory(tableFile_);
+  send(enable);
+  send(learn(1));
+  std::filesystem::remove(tableFile_);
+  send(table(R"({"enabled": false})"));
+  send(enable);
+  send(learn(2));
+
+  EXPECT_THAT(records(), ElementsAre(learnedRecord(2, 1)));
+}
+
+TEST(MacEventMon, AdvancesTheCleanupEpochAtEachMultipleOfTheThreshold) {
+  const struct {
+    bool foreverLog;
+    int threshold, records, epoch;
+  } cases[] = {{true, 3, 2, 0}, {true, 3, 3, 1}, {true, 3, 10, 3}, {false, 3, 10, 0}, {true, 0, 10, 0}};
+
+  for (const auto& row : cases) {
+    const Json mac{{"enabled", true}, {"foreverLogsCleanupThreshold", row.threshold}};
+    Switch sw(at("eventMon/config", Json{{"foreverLogEnabled", row.foreverLog}, {"table", {{"mac", mac}}}}));
+    sw.patch(learn(0, row.records));
+    EXPECT_EQ(sw.get(statusPath), (Json{{"count", row.records}, {"foreverLogsCleanupEpoch", row.epoch}}))
+        << mac;
+  }
+}
+
+TEST(MacEventMon, CountsWithoutAHandle) {
+  const auto status = Vek::make<Bridging::Status>("");
+  const auto config = Vek::make<EventMon::Config>("");
+  const auto tableStatus = Vek::make<EventMon::TableStatus>("");
+  const auto machine =
+      MacEventMon::macEventMonSmFactory(nullptr, status, config->tableIs("mac"), config, tableStatus);
+
+  status->fdbStatusIs(10)->learnedHostIs(Lanx::EthAddr("02:00:00:00:00:01"), {});
+  EXPECT_EQ(tableStatus->count(), 1U);
+}
+
+TEST(SharedMemory, IsMountedOnlyByAStartInTheActiveMode) {
+  Switch sw(at("redundancy/status", R"({"protocol": "stateful", "mode": "standby"})"));
+  sw.patch(enable);
+  sw.patch(at("redundancy/status", R"({"mode": "active"})"));
+  sw.patch(learn(1));
+  EXPECT_EQ(sw.get(statusPath, "count"), 0);
+  EXPECT_EQ(sw.get("interface/status/subintf", "intfCounterDir"), nullptr);
+
+  sw.restart();
+  sw.patch(learn(2));
+  EXPECT_EQ(sw.get(statusPath, "count"), 1);
+  EXPECT_NE(sw.get("interface/status/subintf", "intfCounterDir"), nullptr);
+  EXPECT_EQ(sw.get("interface/status/subintf", "intfCounterDirPath"),
+            "/switch/Quill/interface/counter/subintf/current");
+}
+
+TEST(SharedMemory, CarriesNoFdbIntoTheNextAgentOfAProcess) {
+  EXPECT_EQ(Switch(learn(1)).agent().bridgingStatus()->fdbStatus().size(), 1U);
+  EXPECT_EQ(Switch().agent().bridgingStatus()->fdbStatus().size(), 0U);
+}
+
+}  // namespace
+}  // namespace Testing
