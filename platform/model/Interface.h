@@ -77,6 +77,7 @@ class EthIntfStatus : public IntfStatus {
   VEK_ENTITY(Interface::EthIntfStatus, IntfStatus);
   VEK_ATTRIBUTE(Lanx::EthAddr, addr, Addr);
   VEK_ATTRIBUTE(Lanx::EthAddr, routedAddr, RoutedAddr);
+  VEK_ATTRIBUTE(Vek::String8, deviceName, DeviceName);
 };
 
 class VlanIntfStatus : public EthIntfStatus {

@@ -1,5 +1,6 @@
 #include "netlink/Reply.h"
 
+#include <linux/net_namespace.h>
 #include <linux/rtnetlink.h>
 #include <sys/socket.h>
 
@@ -43,6 +44,11 @@ Bytes findAttribute(Bytes attributes, uint16_t type) {
     }
     attributes = after(attributes, attribute.rta_len);
   }
+}
+
+std::optional<int32_t> readId(Bytes bytes) {
+  if (bytes.size() < sizeof(int32_t) || read<int32_t>(bytes) < 0) return std::nullopt;
+  return read<int32_t>(bytes);
 }
 
 // Both an NLMSG_ERROR and an NLMSG_DONE start with 0 or a negated error number.
@@ -131,12 +137,18 @@ std::optional<Link> readLink(const Message& message) {
             .flags = info.ifi_flags,
             .name = std::string(readText(findAttribute(attributes, IFLA_IFNAME))),
             .kind = std::string(readText(findAttribute(linkInfo, IFLA_INFO_KIND))),
-            .parentIfindex = read<int32_t>(findAttribute(attributes, IFLA_LINK))};
+            .parentIfindex = read<int32_t>(findAttribute(attributes, IFLA_LINK)),
+            .parentNamespaceId = readId(findAttribute(attributes, IFLA_LINK_NETNSID))};
   if (link.name.empty() || !Lanx::fitsDeviceName(link.name)) return {};
   if (link.kind == "vlan") {
     link.vlanId = read<uint16_t>(findAttribute(findAttribute(linkInfo, IFLA_INFO_DATA), IFLA_VLAN_ID));
   }
   return link;
+}
+
+std::optional<int32_t> readNamespaceId(const Message& message) {
+  if (message.header.nlmsg_type != RTM_NEWNSID) return std::nullopt;
+  return readId(findAttribute(after(message.payload, sizeof(rtgenmsg)), NETNSA_NSID));
 }
 
 }  // namespace Netlink

@@ -66,9 +66,13 @@ struct Link {
   std::string kind;
   uint16_t vlanId = 0;
   int32_t parentIfindex = 0;
+  std::optional<int32_t> parentNamespaceId{};  // None if the parent lives in the same namespace.
 };
 
 // None unless the message is a sound RTM_NEWLINK or RTM_DELLINK about a device itself.
 std::optional<Link> readLink(const Message& message);
+
+// None unless the message is an RTM_NEWNSID about a namespace that has an id.
+std::optional<int32_t> readNamespaceId(const Message& message);
 
 }  // namespace Netlink

@@ -1,5 +1,6 @@
 #include "netlink/Socket.h"
 
+#include <linux/net_namespace.h>
 #include <sys/socket.h>
 
 #include <array>
@@ -102,6 +103,21 @@ LinkDump dumpLinks(int socket) {
     if (auto link = readLink(message)) dump.links.push_back(std::move(*link));
   });
   return dump;
+}
+
+std::optional<int32_t> queryNamespaceId(int socket, const Lanx::NamespaceName& other) {
+  const Vek::FileDescriptor file = Lanx::getnsByName(other);
+  if (!file) return std::nullopt;
+  struct {
+    nlmsghdr header{
+        .nlmsg_len = NLMSG_LENGTH(sizeof(rtgenmsg)), .nlmsg_type = RTM_GETNSID, .nlmsg_flags = NLM_F_REQUEST};
+    std::array<std::byte, NLMSG_ALIGN(sizeof(rtgenmsg)) + RTA_SPACE(sizeof(int))> body{};
+  } request;
+  const int descriptor = file.get();
+  appendAttribute(request.header, sizeof request, NETNSA_FD, &descriptor, sizeof descriptor);
+  std::optional<int32_t> id;
+  exchange(socket, request.header, [&id](const Message& message) { id = readNamespaceId(message); });
+  return id;
 }
 
 }  // namespace Netlink

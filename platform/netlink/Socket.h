@@ -35,4 +35,7 @@ struct LinkDump {
 // All the devices of the socket's namespace.
 LinkDump dumpLinks(int socket);
 
+// The id by which the socket's namespace knows another one. It has one once a link has referred to it.
+std::optional<int32_t> queryNamespaceId(int socket, const Lanx::NamespaceName& other);
+
 }  // namespace Netlink

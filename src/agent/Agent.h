@@ -133,6 +133,7 @@ class Agent : public AgentBase::CAgent {
   void startDynVlanIntfs();
   bool isHitlessStart() const;
   void startKernelInformation();
+  void startVlanIntfs();
   void registerBootStages();
   void prepareHitlessReload();
   void clearReloadDownErrdisables();

@@ -7,6 +7,7 @@
 #include "services/DynVlanIntfReactor.h"
 #include "services/KernelNetNsInfo.h"
 #include "vek/Trace.h"
+#include "vlanintf/VlanIntfSm.h"
 #include "vlanintf/VlanOperStatusSm.h"
 
 VEK_TRACE_FACILITY("OrvoAgent");
@@ -118,6 +119,7 @@ void Agent::startCongestionDropsLogging() {
 
 // On an active start the two interface machines do not exist yet.
 void Agent::endStandby() {
+  if (vlanIntfSm()) vlanIntfSm()->standbyModeIs(standbyMode());
   if (dynVlanIntfSm()) dynVlanIntfSm()->standbyModeIs(standbyMode());
 }
 

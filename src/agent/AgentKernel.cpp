@@ -1,4 +1,4 @@
-// What the interface machines need of the kernel.
+// The machines that keep kernel devices, and what they need of the kernel.
 
 #include <sys/socket.h>
 
@@ -9,6 +9,7 @@
 #include "kernel/VlanDevice.h"
 #include "services/KernelNetworkInfo.h"
 #include "services/KernelOperState.h"
+#include "vlanintf/VlanIntfSm.h"
 
 namespace Orvo {
 
@@ -39,6 +40,18 @@ void Agent::startKernelInformation() {
   kosr.kosmIs();
   kosr.intfStatusOperStatusSmIs(kosr.intfStatusDir(), kosr.intfStatusLocalDir(), kosr.kosm(),
                                 kosr.netNsCollection());
+}
+
+void Agent::startVlanIntfs() {
+  vlanIntfSmIs(fabricDeviceName_, ioctlSocket_.get(), netlinkSocket_.get(), kernelOperStateRoot()->kosm(),
+               kernelOperStateRoot(), mounted<Bridging::Config>("bridging/config"),
+               mounted<Bridging::HwCapabilities>("bridging/hwcapabilities"), netNsCollection(),
+               mountedInCell<Interface::AllIntfNamespaceConfigDir>("interface/nsconfig"),
+               Vek::activityManager().clock(), this, kernelNetworkInfoRoot(),
+               mounted<Interface::VlanIntfStatusDir>("interface/status/eth/vlan"),
+               mountedInCell<Interface::VlanIntfStatusLocalDir>("interface/status/eth/vlan/local"),
+               mounted<Interface::VlanIntfConfigDir>("interface/config/eth/vlan"), dynVlanIntfList(),
+               privateVlanLibState(), mounted<Vek::Dir>("interface/input/vlan"), standbyMode());
 }
 
 }  // namespace Orvo

@@ -38,6 +38,7 @@ void Agent::doMountsComplete(Zerith::MountStatus, const Vek::Ptr<Zerith::EntityM
   if (isHitlessStart()) wupStateIs("WupState");
   handleStandbyMode();
   startKernelInformation();
+  startVlanIntfs();
 
   registerBootStages();
 

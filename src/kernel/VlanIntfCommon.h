@@ -4,26 +4,24 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <utility>
 
+#include "kernel/VlanDevice.h"
 #include "model/Bridging.h"
 #include "model/Interface.h"
+#include "services/KernelNetNsInfo.h"
+#include "services/KernelOperState.h"
 #include "vek/FileDescriptor.h"
 #include "vek/Machine.h"
-
-// clang-format off
-namespace KernelNetNsInfo { class Root; }
-namespace KernelOperState { class KernelOperStateManager; class Root; }
-// clang-format on
 
 namespace Orvo {
 
 class Agent;
-enum class VlanCreateStatus;
 
 // The base of the VLAN-interface and subinterface machines. It gives each interface that a subclass evaluates
 // its kernel VLAN device, with the right VLAN id, base device, namespace and address, and deletes the devices
-// that nothing wants. A device that is right is never touched, and every device outlives the machine.
+// that nothing wants. A device that is right is never touched.
 class VlanIntfCommon : public Vek::Machine {
   VEK_INPUT(Bridging::Config, bridgingConfig);
   VEK_INPUT(const Bridging::HwCapabilities, bridgingHwCapabilities);
@@ -40,6 +38,8 @@ class VlanIntfCommon : public Vek::Machine {
   VEK_STATE(Lanx::IntfId, retryBookmark);
 
   static constexpr int noSocket = -1;
+  // How long the work queue, and the deferral machine before it, hold the event loop at a time.
+  static constexpr Vek::Seconds timeSlice = 0.1;
 
   VlanIntfCommon(Vek::String8 fabricDeviceName, int socketFd, int netlinkFd,
                  const Vek::Ptr<KernelOperState::KernelOperStateManager>& kernelOperStateManager,
@@ -49,7 +49,6 @@ class VlanIntfCommon : public Vek::Machine {
                  const Vek::Ptr<KernelNetNsInfo::Root>& netNsCollection,
                  const Vek::PtrConst<Interface::AllIntfNamespaceConfigDir>& allIntfNamespaceConfigDir,
                  const Vek::PtrConst<Vek::Clock>& clock, Agent* orvoAgent, bool standbyMode);
-  ~VlanIntfCommon() override;
 
   const Vek::String8& fabricDeviceName() const { return fabricDeviceName_; }
   int socketFd() const { return socketFd_; }
@@ -75,6 +74,8 @@ class VlanIntfCommon : public Vek::Machine {
       const Vek::String8& baseDeviceName, const Vek::String8& deviceName, const Vek::String8& name,
       const Vek::Ptr<Interface::EthIntfStatus>& intfStatus,
       const Vek::Ptr<Interface::EthIntfStatusLocal>& intfStatusLocal);
+  // Also true of a device that an earlier run left.
+  bool hasKernelDevice(Lanx::IntfId intfId) const { return intfNamespace_.contains(intfId); }
   // Deletes the interface's device wherever it lives, also one that an earlier run left. `statusLocal` may be
   // null.
   void doDestroyVlanDevice(const Vek::String8& name, const Vek::Ptr<Interface::IntfStatusLocal>& statusLocal);
@@ -91,6 +92,7 @@ class VlanIntfCommon : public Vek::Machine {
 
   // The socket of the namespace that the interface's device lives in, whatever others wrote into the entry.
   int nsSocketFdFromIntfStatusLocal(const Vek::PtrConst<Interface::IntfStatusLocal>& isl) const;
+  int deviceSocketFd(Lanx::IntfId intfId) const;
   int nsSocketFd(const Lanx::NamespaceName& name) const;
   // How many of this machine's devices live in a namespace other than the default one.
   int32_t nsIntfRefcount(const Lanx::NamespaceName& name) const;
@@ -129,7 +131,7 @@ class VlanIntfCommon : public Vek::Machine {
   virtual Vek::Ptr<Interface::IntfStatusLocal> intfStatusLocal(const Vek::String8& ifName) const = 0;
 
  private:
-  class IntfNamespaceReactor;
+  class VekIntfNamespaceConfig;
 
   // A namespace in use. Its socket keeps it alive, also after it has lost its name.
   struct Namespace {
@@ -155,16 +157,38 @@ class VlanIntfCommon : public Vek::Machine {
   void handleClock();
   void doRetryEvaluateIntfConfiguration();
 
+  bool doPlaceDevice(const WantedDevice& device, const Vek::Ptr<Interface::IntfStatusLocal>& statusLocal);
+  bool handleNoSocket(const Lanx::NamespaceName& dstNs) const;
+  bool handleCreateFailure(const WantedDevice& device, VlanCreateStatus status);
+  void doPublishDevice(const WantedDevice& device, Interface::EthIntfStatus& intfStatus);
+
   VlanCreateStatus doCreateVlanDevice(const WantedDevice& device);
-  void doDeleteKernelDevice(const Vek::String8& name, int fd);
+  VlanCreateStatus createOrAdopt(const WantedDevice& device);
+  bool isVlanIdHeldBySibling(const WantedDevice& device) const;
+  void forgetDevice(const Vek::String8& name);
   void setIntfAddr(Lanx::IntfId intfId, const Lanx::EthAddr& intfMacAddr);
 
   void doRemoveUnneededVlanNetworkDevices(int fd, const Lanx::NamespaceName& ns);
+  bool maybeRemoveDevice(const Vek::String8& name, int fd, const Lanx::NamespaceName& ns);
+  bool holdsDevicesOfOurs(const Lanx::NamespaceName& ns) const;
 
   void doInitIntfNamespaceConfig();
+  void handleIntfNamespaceConfig(Lanx::IntfId intfId);
   Lanx::NamespaceName configuredNamespace(Lanx::IntfId intfId) const;
+
+  void handleNsByName();
   void handleNsByName(const Lanx::NamespaceName& name);
+  bool namespaceExists(const Lanx::NamespaceName& name) const;
   void prepNs(const Lanx::NamespaceName& dstNs);
+  bool isInUse(ino_t identity) const;
+  void doAbandonNamespace(const Lanx::NamespaceName& name);
+  void intfNamespaceIs(Lanx::IntfId intfId, const Lanx::NamespaceName& name);
+  void intfNamespaceDel(Lanx::IntfId intfId);
+  void setIntfStatusLocalNetNsName(const Vek::Ptr<Interface::IntfStatusLocal>& intfStatusLocal,
+                                   const Lanx::NamespaceName& nsName);
+  static const Lanx::NamespaceName& orDefault(const Lanx::NamespaceName& name) {
+    return name.empty() ? Lanx::DEFAULT_NS : name;
+  }
 
   Vek::String8 fabricDeviceName_;
   int socketFd_;
@@ -174,9 +198,29 @@ class VlanIntfCommon : public Vek::Machine {
   Agent* orvoAgent_;
   bool standbyMode_;
 
+  Vek::Reactor<const KernelNetNsInfo::Root> netNsCollection_{this};
+  Vek::Reactor<const Interface::AllIntfNamespaceConfigDir> allIntfNamespaceConfigDir_{this};
+  Vek::Children<Lanx::IntfId, VekIntfNamespaceConfig> intfNamespaceConfig_{this};
   Vek::ClockReactor intfConfigClock_{this};
   Vek::ClockReactor clock_{this};
-  std::map<Lanx::NamespaceName, Namespace> namespaces_;
+
+  // Where each device lives. Others can write a status-local entry, so that is told but never believed.
+  Vek::OrderedMap<Lanx::IntfId, Lanx::NamespaceName> intfNamespace_;
+  std::map<Lanx::NamespaceName, Namespace> namespaces_;  // All but the default one.
+  std::set<std::pair<uint16_t, Vek::String8>> devicesByVlanId_;
+  Vek::OrderedMap<Lanx::IntfId, uint16_t> awaitedVlanId_;
+  std::set<Lanx::IntfId> unnameableIntfs_;
 };
+
+// A base on its own, which handles no interface.
+Vek::Ptr<VlanIntfCommon> vlanIntfCommonFactory(
+    Vek::String8 fabricDeviceName, int socketFd, int netlinkFd,
+    const Vek::Ptr<KernelOperState::KernelOperStateManager>& kernelOperStateManager,
+    const Vek::Ptr<KernelOperState::Root>& kernelOperStateRoot,
+    const Vek::Ptr<Bridging::Config>& bridgingConfig,
+    const Vek::PtrConst<Bridging::HwCapabilities>& bridgingHwCapabilities,
+    const Vek::Ptr<KernelNetNsInfo::Root>& netNsCollection,
+    const Vek::PtrConst<Interface::AllIntfNamespaceConfigDir>& allIntfNamespaceConfigDir,
+    const Vek::PtrConst<Vek::Clock>& clock, Agent* orvoAgent);
 
 }  // namespace Orvo

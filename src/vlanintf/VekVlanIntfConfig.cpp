@@ -1,0 +1,138 @@
+#include "vlanintf/VekVlanIntfConfig.h"
+
+#include "lanx/Devices.h"
+#include "vek/Trace.h"
+#include "vlanintf/VlanDeviceName.h"
+
+VEK_TRACE_FACILITY("VlanIntfSm");
+
+namespace Orvo {
+
+using Interface::VlanIntfConfig;
+using Interface::VlanIntfStatus;
+using Interface::VlanIntfStatusLocal;
+
+VlanIntfSm::VekVlanIntfConfig::VekVlanIntfConfig(const Vek::PtrConst<VlanIntfConfig>& config,
+                                                 VlanIntfSm* vlanIntfSm)
+    : vlanIntfSm_(vlanIntfSm) {
+  config_.watch(config)
+      .on(VlanIntfConfig::onEnabledStateLocal, [this] { handleEnabled(); })
+      .on(VlanIntfConfig::onMtu, [this] { handleMtu(); })
+      .on(VlanIntfConfig::onAddr, [this] { handleMacAddr(); })
+      .onDeferred(VlanIntfConfig::onSource, [this] { maybeInitialize(); });
+  vlanIntfStatus_.onDeferred(VlanIntfStatus::onMaxMtu, [this] { handleMtu(); });
+  offeredStatus_.onDeferred(VlanIntfStatus::onSource, [this] { maybeInitialize(); });
+  offeredStatusLocal_.onDeferred(VlanIntfStatusLocal::onSource, [this] { maybeInitialize(); });
+}
+
+void VlanIntfSm::VekVlanIntfConfig::handleInitialized() {
+  FAST_TRACE(8, "VlanIntfSm(", intfId(), ")::handleInitialized()");
+  if (!hasVlanId(intfId())) {
+    FAST_TRACE(0, "VlanIntfSm: ignoring ", intfId(), ", which has no VLAN id");
+    return;
+  }
+  if (!adoptStatusEntries()) {
+    FAST_TRACE(8, "VlanIntfSm: no visd or visld yet for ", intfId(), " source ", config()->source());
+    return;
+  }
+  initializedIs(true);
+  vlanIntfSm_->intfIs(intfId(), true);
+  deviceName_ = Lanx::deviceName(intfId());
+  vlanIntfSm_->doSyncMaxMtu(*vlanIntfStatus());
+  vlanIntfSm_->queueIntf(intfId());
+}
+
+bool VlanIntfSm::VekVlanIntfConfig::adoptStatusEntries() {
+  const auto status = vlanIntfSm_->vlanIntfStatusDir()->intfStatus(intfId());
+  const auto statusLocal = vlanIntfSm_->vlanIntfStatusLocalDir()->intfStatusLocal(intfId());
+  offeredStatus_.watch(status);
+  offeredStatusLocal_.watch(statusLocal);
+  const auto isOurs = [this](const auto& entry) { return entry && entry->source() == config()->source(); };
+  if (!isOurs(status) || !isOurs(statusLocal)) return false;
+
+  if (const auto* previous = vlanIntfStatusLocal()) {
+    FAST_TRACE(8, "VlanIntfSm: ", deviceName_, ": was in NS: ", previous->netNsName(),
+               ", copying to new vlanIntfStatusLocal");
+    statusLocal->netNsNameIs(previous->netNsName());
+  }
+  vlanIntfStatusIs(status);
+  vlanIntfStatusLocalIs(statusLocal);
+  return true;
+}
+
+void VlanIntfSm::VekVlanIntfConfig::handleIntfStatusCreated() {
+  FAST_TRACE(8, "VlanIntfSm(", intfId(), ")::handleIntfStatusCreated()");
+  maybeInitialize();
+}
+
+void VlanIntfSm::VekVlanIntfConfig::handleIntfStatusLocalCreated() {
+  FAST_TRACE(8, "void Orvo::VlanIntfSm::VekVlanIntfConfig::handleIntfStatusLocalCreated() for ", intfId());
+  maybeInitialize();
+}
+
+// An entry that its agent has made anew is as empty as a first one.
+void VlanIntfSm::VekVlanIntfConfig::maybeInitialize() {
+  const bool isCurrent =
+      vlanIntfSm_->vlanIntfStatusDir()->intfStatus(intfId()).get() == vlanIntfStatus() &&
+      vlanIntfSm_->vlanIntfStatusLocalDir()->intfStatusLocal(intfId()).get() == vlanIntfStatusLocal();
+  if (!initialized() || !isCurrent) handleInitialized();
+}
+
+void VlanIntfSm::VekVlanIntfConfig::doEvaluateInterfaceConfiguration() {
+  if (!doEvaluateInterfaceConfigurationWithRetval())
+    vlanIntfSm_->addIntfToRetryCollection(intfId(), deviceName_);
+}
+
+bool VlanIntfSm::VekVlanIntfConfig::doEvaluateInterfaceConfigurationWithRetval() {
+  FAST_TRACE(8, "VlanIntfSm(", intfId(), ")::doEvaluateInterfaceConfigurationWithRetval()");
+  const bool done = vlanIntfSm_->doEvaluateInterfaceConfigurationWithRetval(
+      initialized(), preparedToDie_, intfId(), Lanx::VlanIntfId::vlanId(intfId()),
+      vlanIntfSm_->fabricDeviceName(), deviceName_, config()->name(), vlanIntfStatus(),
+      vlanIntfStatusLocal());
+  if (!vlanIntfSm_->continueProcessing()) return done;
+
+  if (vlanIntfSm_->isReadyForTraffic()) {
+    operational_ = true;
+  } else {
+    FAST_TRACE(0, "Vlan not ready, fabricUp ", vlanIntfSm_->fabricUp(), ", bridgeMac ",
+               vlanIntfSm_->bridgingConfig()->bridgeMacAddr());
+  }
+  handleEnabled();
+  handleMtu();
+  return true;
+}
+
+void VlanIntfSm::VekVlanIntfConfig::handleEnabled() {
+  FAST_TRACE(8, "VlanIntfSm(", intfId(), ")::handleEnabled()");
+  if (!initialized()) return;
+  if (!vlanIntfSm_->isStandbyMode()) vlanIntfSm_->doSyncOwnCpuPort(vlanId(), config()->enabled());
+  if (!operational_) return;
+  VEK_ASSERT_TEXT(!deviceName_.empty(), "deviceName()");
+  const bool up =
+      config()->enabled() && !vlanIntfSm_->privateVlanLibState()->secondaryVlan().contains(vlanId());
+  vlanIntfSm_->setInterfaceUpOrDown(deviceName_, up,
+                                    vlanIntfSm_->nsSocketFdFromIntfStatusLocal(vlanIntfStatusLocal()));
+}
+
+void VlanIntfSm::VekVlanIntfConfig::handleMtu() {
+  if (!initialized()) return;
+  FAST_TRACE(8, "VlanIntfSm(", intfId(), ")::handleMtu()");
+  vlanIntfSm_->doSyncMtu(deviceName_, *config(), *vlanIntfStatus(), *vlanIntfStatusLocal());
+}
+
+void VlanIntfSm::VekVlanIntfConfig::handleMacAddr() {
+  vlanIntfSm_->handleMacAddr(initialized(), intfId(), deviceName_);
+}
+
+void VlanIntfSm::VekVlanIntfConfig::doPrepareToDie() {
+  FAST_TRACE(8, "VlanIntfSm(", intfId(), ")::doPrepareToDie() initialized: ", initialized());
+  // What it once set up has to go, also if it is waiting for its status entries again.
+  if (deviceName_.empty()) return;
+  vlanIntfSm_->forgetIntf(intfId());
+  vlanIntfSm_->doDestroyVlanDevice(deviceName_, vlanIntfStatusLocal());
+  vlanIntfStatusLocal()->netNsNameIs(Lanx::DEFAULT_NS);
+  if (!vlanIntfSm_->isStandbyMode()) vlanIntfSm_->doReleaseCpuPort(vlanId());
+  preparedToDie_ = true;
+}
+
+}  // namespace Orvo

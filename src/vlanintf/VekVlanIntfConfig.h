@@ -1,0 +1,49 @@
+#pragma once
+
+#include "vlanintf/VlanIntfSm.h"
+
+namespace Orvo {
+
+// One released VLAN interface. Once another agent has made its two status entries, it keeps the interface's
+// device and "Cpu" port in step with its configuration; it takes both away when it is removed.
+class VlanIntfSm::VekVlanIntfConfig : public Vek::Machine {
+  VEK_INPUT(const Interface::VlanIntfConfig, config);
+  VEK_INPUT(Interface::VlanIntfStatus, vlanIntfStatus);
+  VEK_INPUT(Interface::VlanIntfStatusLocal, vlanIntfStatusLocal);
+  VEK_STATE(bool, initialized);
+
+  VekVlanIntfConfig(const Vek::PtrConst<Interface::VlanIntfConfig>& config, VlanIntfSm* vlanIntfSm);
+
+  void handleInitialized();
+  void handleIntfStatusCreated();
+  void handleIntfStatusLocalCreated();
+  void handleMacAddr();
+
+  void doEvaluateInterfaceConfiguration();
+  // False asks for a retry.
+  bool doEvaluateInterfaceConfigurationWithRetval();
+
+ private:
+  Lanx::IntfId intfId() const { return config()->intfId(); }
+  Lanx::IntfId traceKey() const { return intfId(); }
+  Bridging::VlanId vlanId() const { return Bridging::VlanId(Lanx::VlanIntfId::vlanId(intfId())); }
+
+  void onRemoved() override { doPrepareToDie(); }
+  void doPrepareToDie();
+
+  void maybeInitialize();
+  bool adoptStatusEntries();
+  void handleEnabled();
+  void handleMtu();
+
+  // The entries in the directories, which count only once they are marked with the configuration's source.
+  Vek::Reactor<Interface::VlanIntfStatus> offeredStatus_{this};
+  Vek::Reactor<Interface::VlanIntfStatusLocal> offeredStatusLocal_{this};
+
+  VlanIntfSm* vlanIntfSm_;
+  Vek::String8 deviceName_;  // Empty until it is first initialized.
+  bool preparedToDie_ = false;
+  bool operational_ = false;  // The device has been ready for traffic at least once.
+};
+
+}  // namespace Orvo
