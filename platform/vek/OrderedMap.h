@@ -91,6 +91,17 @@ class OrderedMap {
   // A walk that starts at `key`, or at the first key after it.
   Iterator from(const K& key) const { return Iterator(this, lowerBound(key)); }
 
+  // Asks test(key, value) of the entries in place: it copies none, and so must not change the map.
+  template <class Test>
+  bool anyOf(Test test) const {
+    for (const Run& run : runs_) {
+      for (const Entry& entry : run) {
+        if (test(entry.key, entry.value)) return true;
+      }
+    }
+    return false;
+  }
+
   // Adds or overwrites; false when the map held this very value.
   bool set(const K& key, V value) {
     const Position position = lowerBound(key);

@@ -107,8 +107,8 @@ class BridgingConfigSm : public Vek::Machine {
   bool isStaticVlan(Bridging::VlanId vlanId) const;
   // Redoes every native VLAN and membership that depends on this VLAN, which may have just gone.
   void doSyncPorts(Bridging::VlanId vlanId);
-  // Leaves the VLAN's own members to the caller. False if nothing changed.
-  bool updateVlanType(Bridging::VlanConfig& vlan, Bridging::VlanTypeAndPrimaryVlan type);
+  // Leaves the VLAN's own members to the caller.
+  void updateVlanType(Bridging::VlanConfig& vlan, Bridging::VlanTypeAndPrimaryVlan type);
   void updateTrunkGroup(Bridging::VlanConfig& vlan, const TrunkGroups& groups);
   void handleFdbConfig(Bridging::VlanId vlanId);
   void handleVidToFidMap(Bridging::VlanId vlanId);
@@ -127,8 +127,7 @@ class BridgingConfigSm : public Vek::Machine {
   // Uses up the port's claim from before this start; noVlan if that id is taken now.
   Bridging::VlanIdOrNone takeStartupInternalVlanId(Lanx::IntfId intfId);
   void createRoutedPortVlanConfig(Bridging::VlanId vlanId, Lanx::IntfId intfId);
-  // False if the port held no internal VLAN.
-  bool deleteRoutedPortVlanConfig(Lanx::IntfId intfId);
+  void deleteRoutedPortVlanConfig(Lanx::IntfId intfId);
   // For a port that is switched or gone: its internal VLAN, its claim to one and its errdisable all end.
   void forgetRoutedPort(Lanx::IntfId intfId);
   // Frees the id for a real VLAN, and errdisables the port that held it.

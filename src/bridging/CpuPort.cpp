@@ -1,5 +1,7 @@
 #include "bridging/CpuPort.h"
 
+#include "services/PrivateVlanLibSm.h"
+
 namespace Orvo {
 
 using Bridging::VlanConfig;
@@ -27,6 +29,13 @@ bool secondaryGetsCpuPort(const Bridging::Config& config, const VlanConfig& prim
   return !mapping || mapping->defaultSviMapping() || mapping->secondaryVlan(secondary.vlanId());
 }
 
+Vek::PtrConst<VlanConfig> findPrimaryVlan(const Bridging::Config& config,
+                                          const PrivateVlanLib::LibState& privateVlans,
+                                          const VlanConfig& vlan) {
+  if (!privateVlans.secondaryVlan().contains(vlan.vlanId())) return nullptr;
+  return PrivateVlanLib::namedPrimary(config, vlan);
+}
+
 void forEachPrivateVlanPair(Bridging::Config& config, const PrivateVlanLib::LibState& privateVlans,
                             VlanConfig& vlan, const PrivateVlanPairVisitor& visit) {
   if (const auto state = privateVlans.primaryVlan(vlan.vlanId())) {
@@ -34,14 +43,7 @@ void forEachPrivateVlanPair(Bridging::Config& config, const PrivateVlanLib::LibS
       if (const auto secondary = config.vlanConfig(secondaryId)) visit(vlan, *secondary);
     }
   }
-
-  const Bridging::VlanIdOrNone primaryId = vlan.vlanTypeAndPrimaryVlan().primaryVlan;
-  if (primaryId == Bridging::noVlan || !privateVlans.secondaryVlan().contains(vlan.vlanId())) return;
-  const auto primary = config.vlanConfig(Bridging::VlanId(primaryId));
-  if (primary && !primary->internal() &&
-      primary->vlanTypeAndPrimaryVlan() == Bridging::VlanTypeAndPrimaryVlan()) {
-    visit(*primary, vlan);
-  }
+  if (const auto primary = findPrimaryVlan(config, privateVlans, vlan)) visit(*primary, vlan);
 }
 
 }  // namespace Orvo

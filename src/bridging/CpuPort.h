@@ -21,6 +21,11 @@ void cpuPortIs(Bridging::VlanConfig& vlan, bool member);
 bool secondaryGetsCpuPort(const Bridging::Config& config, const Bridging::VlanConfig& primary,
                           const Bridging::VlanConfig& secondary);
 
+// The primary that decides in place of the VLAN's own interface; null unless the VLAN is a secondary.
+Vek::PtrConst<Bridging::VlanConfig> findPrimaryVlan(const Bridging::Config& config,
+                                                    const PrivateVlanLib::LibState& privateVlans,
+                                                    const Bridging::VlanConfig& vlan);
+
 // Visits the pairs that `vlan` belongs to: first as a primary with each secondary, then as a secondary.
 using PrivateVlanPairVisitor =
     std::function<void(const Bridging::VlanConfig& primary, Bridging::VlanConfig& secondary)>;

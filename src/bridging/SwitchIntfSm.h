@@ -10,7 +10,7 @@ namespace Orvo {
 class BridgingConfigSm;
 
 // Keeps one port's output entry, and its membership in every VLAN, true to the port's staged configuration.
-// It does nothing until handleInitialized().
+// It does nothing until handleInitialized(); when the port goes, the core clears up after it.
 class SwitchIntfSm : public Vek::Machine {
   VEK_STATE(Lanx::IntfId, intfId);
   VEK_INPUT(const Bridging::Input::SwitchIntfConfig, switchIntfConfig);
@@ -27,7 +27,6 @@ class SwitchIntfSm : public Vek::Machine {
 
   // Evaluates everything; it may run again.
   void handleInitialized();
-  void doPrepareToDie();
 
   // Mode and native VLAN.
   // Both by its configuration and in the output, and so false for a port that is not yet initialized.
@@ -42,8 +41,8 @@ class SwitchIntfSm : public Vek::Machine {
   Bridging::VlanIdOrNone wantedNativeVlan() const;
   // Works the pair out and writes it. A routed port may get or lose its internal VLAN on the way.
   void updateSwitchportModeAndNativeVlan();
-  void doSyncSwitchportModeAndNativeVlan();
   void handleEnabledStateLocal();
+  void releaseInternalVlan();
 
   // Membership.
   void doSyncSingleVlan(Bridging::VlanConfig& vlan);
@@ -58,7 +57,7 @@ class SwitchIntfSm : public Vek::Machine {
 
  private:
   Lanx::IntfId traceKey() const { return intfId_; }
-  void watchSwitchIntfConfig(const Vek::PtrConst<Bridging::Input::SwitchIntfConfig>& switchIntfConfig);
+  void startReacting();
   bool isConfiguredAs(Bridging::Input::SwitchportMode mode) const {
     return switchIntfConfig_->switchportMode() == mode;
   }
@@ -76,20 +75,22 @@ class SwitchIntfSm : public Vek::Machine {
   Bridging::SwitchportModeAndNativeVlan switchportModeAndNativeVlan();
   Bridging::VlanIdOrNone switchedNativeVlan() const;
   Bridging::VlanIdOrNone routedNativeVlan();
+  void doSyncSwitchportModeAndNativeVlan();
   void handleEthIntfForwardingModel();
 
   void doSyncAllVlans();
-  void doSyncAllVlansInMode(Bridging::SwitchportMode mode);
+  void doSyncAllVlansInMode(Bridging::SwitchportMode affectedMode);
   void maybeSyncOneVlan(Bridging::VlanIdOrNone vlanId);
-  bool isAsymmetric() const;
   bool vlanMember(const Bridging::VlanConfig& vlan) const;
   bool accessCarries(const Bridging::VlanConfig& vlan) const;
   bool trunkCarries(const Bridging::VlanConfig& vlan) const;
+  bool allows(Bridging::VlanId vlanId) const;
   bool sharesTrunkGroupWith(const Bridging::VlanConfig& vlan) const;
   Bridging::VlanPortConfig membershipRecord(const Bridging::VlanConfig& vlan) const;
 
   void doComputeTrunkAllowedVlans();
   void doComputeAsymVlans();
+  void addDynAllowedVlans();
   void doComputeDynamicTrunkGroups();
   void handleTrunkGroup(const Vek::String8& name);
 

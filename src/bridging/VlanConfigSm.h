@@ -26,9 +26,9 @@ class VlanConfigSm : public Vek::Machine {
 
   void handleAdminState();
   void handleConfiguredName();
-  void handleTrunkGroup();
   void handleTrunkGroup(const Vek::String8& name);
   void handleVlanTypeAndPrimaryVlan();
+  void doSyncMembers();
 
   BridgingConfigSm* parent_;
   Vek::Ptr<Bridging::VlanConfig> vlanConfigOut_;

@@ -1,0 +1,72 @@
+// Which VLAN uses which filtering database, the static entries in it, and the reserved addresses.
+
+#include "bridging/BridgingConfigSm.h"
+#include "bridging/FdbConfigSm.h"
+#include "vek/Trace.h"
+
+VEK_TRACE_FACILITY("BridgingSm");
+
+namespace Orvo {
+
+using Bridging::VlanId;
+
+void BridgingConfigSm::initializeFdbConfigs() {
+  for (const auto& [vlanId, input] : fdbConfigDir()->fdbConfig()) handleFdbConfig(vlanId);
+  // Whatever the output holds besides is left over from before this start.
+  for (const auto& [fid, output] : config()->fdbConfig()) {
+    if (VlanId::isValid(fid)) handleFdbConfig(VlanId(fid));
+  }
+}
+
+void BridgingConfigSm::handleFdbConfig(VlanId vlanId) {
+  FAST_TRACE(8, vlanId);
+  const auto vlan = findVlan(vlanId);
+  const bool hasOwnFdb = vlan && !vlan->internal() && config()->vidToFidMap(vlanId) == 0;
+  const auto input = hasOwnFdb ? fdbConfigDir()->fdbConfig(vlanId) : nullptr;
+  fdbConfigSm_.follow(vlanId, input, this);
+  if (!input) config()->fdbConfigDel(vlanId);
+}
+
+// Other entries of the output are left alone: private VLANs share it.
+void BridgingConfigSm::handleAllVidToFidMap() {
+  for (const auto& [vlanId, fid] : cliConfig()->vidToFidMap()) handleVidToFidMap(vlanId);
+}
+
+void BridgingConfigSm::handleVidToFidMap(VlanId vlanId) {
+  FAST_TRACE(7, " for ", vlanId);
+  if (const Bridging::Fid fid = cliConfig()->vidToFidMap(vlanId)) {
+    FAST_TRACE(7, "added mapping from ", vlanId, " to ", fid);
+    config()->vidToFidMapIs(vlanId, fid);
+  } else {
+    FAST_TRACE(7, "removed mapping for ", vlanId);
+    config()->vidToFidMapDel(vlanId);
+  }
+}
+
+void BridgingConfigSm::handleIeeeReservedForwarding() {
+  for (const auto& [addr, forwarded] : cliConfig()->ieeeReservedForwarding())
+    handleIeeeReservedForwarding(addr);
+  for (const auto& [addr, forwarded] : config()->ieeeReservedForwarding()) handleIeeeReservedForwarding(addr);
+}
+
+void BridgingConfigSm::handleIeeeReservedForwarding(Lanx::EthAddr addr) {
+  VEK_ASSERT(initialized());
+  FAST_TRACE(8, addr);
+  if (cliConfig()->ieeeReservedForwarding(addr)) {
+    config()->ieeeReservedForwardingIs(addr, true);
+  } else {
+    config()->ieeeReservedForwardingDel(addr);
+  }
+}
+
+// The settings of the old command-line source give way to those of the new one.
+void BridgingConfigSm::handleCliConfigReplaced() {
+  handleSviMapping();
+  handleIeeeReservedForwarding();
+  for (const auto& [vlanId, fid] : config()->vidToFidMap()) {
+    if (!privateVlanLibState()->secondaryVlan().contains(vlanId)) handleVidToFidMap(vlanId);
+  }
+  handleAllVidToFidMap();
+}
+
+}  // namespace Orvo

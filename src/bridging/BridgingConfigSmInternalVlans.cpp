@@ -1,0 +1,171 @@
+// The internal VLANs of routed ports: who gets which, who must give one up, and who may try again.
+
+#include "bridging/BridgingConfigSm.h"
+#include "bridging/CpuPort.h"
+#include "bridging/SwitchIntfSm.h"
+#include "vek/Trace.h"
+
+VEK_TRACE_FACILITY("BridgingSm");
+
+namespace Orvo {
+namespace {
+
+using Bridging::noVlan;
+using Bridging::SwitchportMode;
+using Bridging::VlanId;
+using Bridging::VlanIdOrNone;
+using Lanx::IntfId;
+
+constexpr Vek::Seconds minErrdisableTime = 10;
+constexpr Vek::Seconds recoveryInterval = 10;
+
+}  // namespace
+
+// A routed port keeps its internal VLAN across a restart. Of two that name the same one, the first does.
+void BridgingConfigSm::findStartupInternalVlans() {
+  for (const auto& [intfId, port] : config()->switchIntfConfig()) {
+    const auto [mode, nativeVlan] = port->switchportModeAndNativeVlan();
+    if (mode != SwitchportMode::routed || nativeVlan == noVlan) continue;
+    auto input = allSwitchIntfConfigs()->switchIntfConfig(intfId);
+    if (!input) input = cliConfig()->switchIntfConfig(intfId);
+    const auto ethIntfConfig = ethIntfConfigDir()->intfConfig(intfId);
+    if (!input || input->enabled() || !ethIntfConfig || !ethIntfConfig->enabled()) continue;
+    const VlanId vlanId(nativeVlan);
+    if (startupRoutedPort_.contains(vlanId)) continue;
+    startupInternalVlanIdIs(intfId, vlanId);
+    startupRoutedPortIs(vlanId, intfId);
+  }
+}
+
+VlanIdOrNone BridgingConfigSm::takeStartupInternalVlanId(IntfId intfId) {
+  const auto claim = startupInternalVlanId_.erase(intfId);
+  if (!claim) return noVlan;
+  const VlanId vlanId(*claim);
+  startupRoutedPortDel(vlanId);
+  const auto vlan = findVlan(vlanId);
+  if ((!vlan || vlan->internal()) && !routedPort_.contains(vlanId) && !hasVlanIntf(vlanId)) return vlanId;
+  deleteUnownedInternalVlan(vlanId);
+  return noVlan;
+}
+
+VlanIdOrNone BridgingConfigSm::allocateInternalVlanId() const {
+  VEK_ASSERT(initialized());
+  const auto [low, high] = config()->internalVlanRange();
+  const bool ascending =
+      config()->internalVlanAllocationPolicy() == Bridging::InternalVlanAllocationPolicy::ascending;
+  for (int offset = 0; offset <= high - low; ++offset) {
+    const VlanId candidate(ascending ? low + offset : high - offset);
+    if (outputVlans_.vlan(candidate) || hasVlanIntf(candidate)) continue;
+    FAST_TRACE(8, " free vid: ", candidate);
+    return candidate;
+  }
+  return noVlan;
+}
+
+bool BridgingConfigSm::hasVlanIntf(VlanId vlanId) const {
+  return findVlanIntfConfig(*vlanIntfConfig(), *dynVlanIntfList(), Lanx::VlanIntfId::intfId(vlanId)) !=
+         nullptr;
+}
+
+bool BridgingConfigSm::isKeptForRoutedPort(VlanId vlanId) const {
+  if (routedPort_.contains(vlanId)) return true;
+  const auto vlan = findVlan(vlanId);
+  return vlan && vlan->internal() && startupRoutedPort_.contains(vlanId);
+}
+
+void BridgingConfigSm::createRoutedPortVlanConfig(VlanId vlanId, IntfId intfId) {
+  FAST_TRACE(3, "createRoutedPortVlanConfig vlanId: ", vlanId, " intfId: ", intfId);
+  routedPortIs(vlanId, intfId);
+  internalVlanIdIs(intfId, vlanId);
+  const auto vlan = config()->vlanConfigIs(vlanId, /*internal=*/true);
+  vlan->configSourceIs("internal");
+  vlan->adminStateIs(Bridging::VlanAdminState::active);
+  vlan->configuredNameIs(intfId.stringValue());
+  cpuPortIs(*vlan, true);
+  doSyncPorts(vlanId);
+}
+
+void BridgingConfigSm::deleteRoutedPortVlanConfig(IntfId intfId) {
+  const auto held = internalVlanId_.erase(intfId);
+  if (!held) return;
+  const VlanId vlanId(*held);
+  FAST_TRACE(3, "deleteRoutedPortVlanConfig vlanId: ", vlanId, " intfId: ", intfId);
+  routedPortDel(vlanId);
+  deleteVlan(vlanId);
+  if (const auto port = config()->switchIntfConfig(intfId))
+    port->switchportModeAndNativeVlanIs({SwitchportMode::routed, noVlan});
+}
+
+// Such a VLAN is left over from before this start.
+void BridgingConfigSm::deleteUnownedInternalVlan(VlanId vlanId) {
+  const auto vlan = findVlan(vlanId);
+  if (vlan && vlan->internal() && !routedPort_.contains(vlanId)) deleteVlan(vlanId);
+}
+
+void BridgingConfigSm::forgetRoutedPort(IntfId intfId) {
+  if (const VlanIdOrNone claimed = takeStartupInternalVlanId(intfId))
+    deleteUnownedInternalVlan(VlanId(claimed));
+  deleteRoutedPortVlanConfig(intfId);
+  noInternalVlanIdCauseStatus()->intfStatusDel(intfId);
+}
+
+void BridgingConfigSm::handleInternalVlanIdInUse(VlanId vlanId) {
+  if (!routedPort_.contains(vlanId)) return deleteUnownedInternalVlan(vlanId);
+  const IntfId intfId = routedPort(vlanId);
+  FAST_TRACE(3, "handleInternalVlanIdInUse deleting routed port vlan config for intfId: ", intfId,
+             " vlanId: ", vlanId);
+  deleteRoutedPortVlanConfig(intfId);
+  noInternalVlanIdCauseStatus()->intfStatusIs(intfId, Vek::now());
+}
+
+void BridgingConfigSm::initializeVlanIntfs() {
+  for (const auto& [intfId, svi] : vlanIntfConfig()->intfConfig()) handleVlanIntfConfig(intfId);
+  for (const auto& [intfId, svi] : dynVlanIntfList()->intfConfig()) {
+    if (!vlanIntfConfig()->intfConfig().contains(intfId)) handleVlanIntfConfig(intfId);
+  }
+}
+
+void BridgingConfigSm::handleVlanIntfConfig(IntfId intfId) {
+  VEK_ASSERT(initialized());
+  FAST_TRACE(8, intfId);
+  const uint16_t number = Lanx::VlanIntfId::vlanId(intfId);
+  if (VlanId::isValid(number) && hasVlanIntf(VlanId(number))) handleInternalVlanIdInUse(VlanId(number));
+}
+
+void BridgingConfigSm::handleEthIntfConfig(IntfId intfId) {
+  FAST_TRACE(8, intfId);
+  const Vek::Ptr<SwitchIntfSm> port = switchIntfSm(intfId);
+  if (!port) return;
+  port->ethIntfConfigIs(ethIntfConfigDir()->intfConfig(intfId));
+  if (port->ethIntfConfig()) {
+    port->handleEnabledStateLocal();
+  } else {
+    port->releaseInternalVlan();
+  }
+}
+
+// A new status starts without a forwarding model, and the port hears of it when it gets one.
+void BridgingConfigSm::handleEthIntfStatus(IntfId intfId) {
+  FAST_TRACE(8, intfId);
+  const Vek::Ptr<SwitchIntfSm> port = switchIntfSm(intfId);
+  if (!port) return;
+  port->ethIntfStatusIs(ethIntfStatusDir()->intfStatus(intfId));
+  if (!port->ethIntfStatus()) port->releaseInternalVlan();
+}
+
+// One free id lets every waiting port try again; those that find none are errdisabled anew.
+void BridgingConfigSm::handleRecoveryTimer() {
+  VEK_ASSERT(initialized());
+  const Vek::Seconds now = Vek::now();
+  const auto& errdisabled = noInternalVlanIdCauseStatus()->intfStatus();
+  const bool idIsFree = !errdisabled.empty() && allocateInternalVlanId() != noVlan;
+  for (const auto& [intfId, since] : errdisabled) {
+    // A time still to come was read from the clock of an earlier run.
+    const bool isRecent = since <= now && now - since < minErrdisableTime;
+    if (!isRecent && (idIsFree || internalVlanId_.contains(intfId)))
+      noInternalVlanIdCauseStatus()->intfStatusDel(intfId);
+  }
+  recoveryTimer_.timeMinIs(now + recoveryInterval);
+}
+
+}  // namespace Orvo

@@ -1,0 +1,77 @@
+// Private VLANs, their SVI mappings, and the "Cpu" member.
+
+#include "bridging/BridgingConfigSm.h"
+#include "bridging/CpuPort.h"
+#include "bridging/PrimaryVlanSm.h"
+#include "bridging/SviMappingSm.h"
+#include "bridging/SwitchIntfSm.h"
+#include "vek/Trace.h"
+
+VEK_TRACE_FACILITY("BridgingSm");
+
+namespace Orvo {
+
+using Bridging::VlanConfig;
+using Bridging::VlanId;
+
+void BridgingConfigSm::handlePrivateVlanLibState(VlanId primaryVlan) {
+  FAST_TRACE(8, primaryVlan);
+  const auto state = privateVlanLibState()->primaryVlan(primaryVlan);
+  primaryVlanSm_.follow(primaryVlan, state, this);
+  if (state) return;
+  for (const auto& [intfId, port] : switchIntfSm_) port->doDelPrivateVlanMapping(primaryVlan);
+}
+
+Bridging::VlanIdOrAny BridgingConfigSm::getMinSecondaryVlanId(VlanId primaryVlan) const {
+  const auto state = privateVlanLibState()->primaryVlan(primaryVlan);
+  if (!state || state->secondaryVlan().empty()) return Bridging::anyVlan;
+  return state->secondaryVlan().firstKey();
+}
+
+void BridgingConfigSm::handleSviMapping() {
+  for (const auto& [vlanId, mapping] : config()->sviMapping()) {
+    if (!cliConfig()->sviMapping().contains(vlanId)) handleSviMapping(vlanId);
+  }
+  for (const auto& [vlanId, mapping] : cliConfig()->sviMapping()) handleSviMapping(vlanId);
+}
+
+void BridgingConfigSm::handleSviMapping(VlanId vlanId) {
+  FAST_TRACE(8, vlanId);
+  VEK_ASSERT(initialized());
+  sviMappingSmDel(vlanId);
+  if (const auto mapping = cliConfig()->sviMapping(vlanId)) {
+    sviMappingSmIs(vlanId, mapping, config()->sviMappingIs(vlanId), this);
+  } else {
+    config()->sviMappingDel(vlanId);
+    maybeSyncCpuPort(vlanId);
+  }
+}
+
+void BridgingConfigSm::updateCpuPort(VlanConfig& vlan) {
+  if (vlan.internal()) return cpuPortIs(vlan, true);
+  // A secondary skips its own rule, which would only make the member flap.
+  if (!findPrimaryVlan(*config(), *privateVlanLibState(), vlan)) {
+    const Lanx::IntfId intfId = Lanx::VlanIntfId::intfId(vlan.vlanId());
+    const auto svi = findVlanIntfConfig(*vlanIntfConfig(), *dynVlanIntfList(), intfId);
+    const bool member = svi && svi->enabled() && vlan.adminState() == Bridging::VlanAdminState::active;
+    FAST_TRACE(0, member ? " Adding Cpu port for vlan " : " Removing Cpu port for vlan", intfId);
+    cpuPortIs(vlan, member);
+  }
+  maybeSyncCpuPort(vlan.vlanId());
+}
+
+void BridgingConfigSm::maybeSyncCpuPort(VlanId vlanId) {
+  FAST_TRACE(3, "maybeSyncCpuPort vid ", vlanId);
+  const auto vlan = findVlan(vlanId);
+  if (!vlan) return;
+  forEachPrivateVlanPair(
+      *config(), *privateVlanLibState(), *vlan,
+      [this](const VlanConfig& primary, VlanConfig& secondary) { doSyncCpuPort(primary, secondary); });
+}
+
+void BridgingConfigSm::doSyncCpuPort(const VlanConfig& primary, VlanConfig& secondary) {
+  FAST_TRACE(8, "BridgingConfigSm:doSyncCpuPort", primary.vlanId(), ":", secondary.vlanId());
+  cpuPortIs(secondary, secondaryGetsCpuPort(*config(), primary, secondary));
+}
+
+}  // namespace Orvo

@@ -1,0 +1,97 @@
+// A port's effective mode and native VLAN, which for a routed port is its internal VLAN.
+
+#include "bridging/BridgingConfigSm.h"
+#include "bridging/SwitchIntfSm.h"
+#include "vek/Trace.h"
+
+VEK_TRACE_FACILITY("BridgingSm");
+
+namespace Orvo {
+
+using Bridging::noVlan;
+using Bridging::SwitchportMode;
+using Bridging::VlanIdOrNone;
+using ConfiguredMode = Bridging::Input::SwitchportMode;
+
+Bridging::SwitchportModeAndNativeVlan SwitchIntfSm::switchportModeAndNativeVlan() {
+  VEK_ASSERT(initialized());
+  FAST_TRACE(8, switchIntfConfig_->enabled(), " ", switchIntfConfig_->switchportMode());
+  if (!switchIntfConfig_->enabled()) {
+    const VlanIdOrNone native = routedNativeVlan();
+    FAST_TRACE(8, "newVlanId", native);
+    return {SwitchportMode::routed, native};
+  }
+  parent_->forgetRoutedPort(intfId_);
+  return {static_cast<SwitchportMode>(switchIntfConfig_->switchportMode()), switchedNativeVlan()};
+}
+
+VlanIdOrNone SwitchIntfSm::wantedNativeVlan() const {
+  if (isConfiguredAs(ConfiguredMode::trunk)) return switchIntfConfig_->trunkNativeVlan();
+  if (isTapOrTool()) return noVlan;
+  return switchIntfConfig_->accessVlan();
+}
+
+VlanIdOrNone SwitchIntfSm::switchedNativeVlan() const {
+  if (isConfiguredAs(ConfiguredMode::tap)) return switchIntfConfig_->tapNativeVlan();
+  if (isConfiguredAs(ConfiguredMode::tool)) return Bridging::defaultVlan;
+  const VlanIdOrNone wanted = wantedNativeVlan();
+  if (wanted == noVlan || parent_->findVlan(wanted)) return wanted;
+  FAST_TRACE(2, "Returning vlan 0 as ", wanted, " does not exist");
+  return noVlan;
+}
+
+VlanIdOrNone SwitchIntfSm::routedNativeVlan() {
+  if (const VlanIdOrNone held = parent_->internalVlanId(intfId_)) return held;
+  if (!ethIntfConfig_ || !ethIntfConfig_->enabled()) return noVlan;
+  if (!ethIntfStatus_ || ethIntfStatus_->forwardingModel() != Interface::ForwardingModel::routed)
+    return noVlan;
+
+  const VlanIdOrNone native = parent_->startupInternalVlanId().contains(intfId_)
+                                  ? parent_->takeStartupInternalVlanId(intfId_)
+                                  : parent_->allocateInternalVlanId();
+  if (native == noVlan) {
+    parent_->noInternalVlanIdCauseStatus()->intfStatusIs(intfId_, Vek::now());
+  } else {
+    parent_->createRoutedPortVlanConfig(Bridging::VlanId(native), intfId_);
+  }
+  return native;
+}
+
+void SwitchIntfSm::updateSwitchportModeAndNativeVlan() {
+  switchIntfConfigOut_->switchportModeAndNativeVlanIs(switchportModeAndNativeVlan());
+}
+
+void SwitchIntfSm::doSyncSwitchportModeAndNativeVlan() {
+  const VlanIdOrNone formerNative = nativeVlan();
+  FAST_TRACE(3, "before ", mode(), " ", formerNative);
+  updateSwitchportModeAndNativeVlan();
+  FAST_TRACE(3, "after ", mode(), " ", nativeVlan());
+  doComputeAsymVlans();
+  maybeSyncOneVlan(formerNative);
+  maybeSyncOneVlan(nativeVlan());
+}
+
+void SwitchIntfSm::releaseInternalVlan() {
+  if (!parent_->internalVlanId().contains(intfId_)) return;
+  FAST_TRACE(8, "deleting routed port vlan config for ", intfId_);
+  parent_->deleteRoutedPortVlanConfig(intfId_);
+}
+
+void SwitchIntfSm::handleEnabledStateLocal() {
+  FAST_TRACE(8);
+  if (!initialized() || mode() != SwitchportMode::routed) return;
+  if (!ethIntfConfig_->enabled()) releaseInternalVlan();
+  handleEnabled();
+}
+
+void SwitchIntfSm::handleEthIntfForwardingModel() {
+  FAST_TRACE(8);
+  if (!ethIntfStatus_) return;
+  if (ethIntfStatus_->forwardingModel() != Interface::ForwardingModel::routed) {
+    releaseInternalVlan();
+  } else if (mode() == SwitchportMode::routed) {
+    doSyncSwitchportModeAndNativeVlan();
+  }
+}
+
+}  // namespace Orvo

@@ -1,0 +1,111 @@
+// A port's VLAN translations, and its mapping into private VLANs.
+
+#include "bridging/BridgingConfigSm.h"
+#include "bridging/SwitchIntfSm.h"
+#include "vek/Trace.h"
+
+VEK_TRACE_FACILITY("BridgingSm");
+
+namespace Orvo {
+
+using Bridging::VlanId;
+using Bridging::VlanXlateKey;
+
+void SwitchIntfSm::handleIngressNativeVlanXlate() {
+  FAST_TRACE(8, intfId_, " vlanId ", switchIntfConfig_->ingressNativeVlanXlate());
+  switchIntfConfigOut_->ingressNativeVlanXlateIs(switchIntfConfig_->ingressNativeVlanXlate());
+}
+
+void SwitchIntfSm::handleEgressNativeVlanXlate() {
+  FAST_TRACE(8, intfId_, " vlanId ", switchIntfConfig_->egressNativeVlanXlate());
+  switchIntfConfigOut_->egressNativeVlanXlateIs(switchIntfConfig_->egressNativeVlanXlate());
+}
+
+void SwitchIntfSm::handleIngressVlanXlate() {
+  FAST_TRACE(8);
+  for (const auto& [key, mapping] : switchIntfConfigOut_->ingressVlanXlate()) {
+    if (!switchIntfConfig_->ingressVlanXlate().contains(key)) handleIngressVlanXlate(key);
+  }
+  for (const auto& [key, mapping] : switchIntfConfig_->ingressVlanXlate()) handleIngressVlanXlate(key);
+}
+
+// What else the output holds is for doSyncPrivateVlanMappings() to keep or remove.
+void SwitchIntfSm::handleEgressVlanXlate() {
+  FAST_TRACE(8);
+  for (const auto& [key, mapping] : switchIntfConfig_->egressVlanXlate()) handleEgressVlanXlate(key);
+}
+
+void SwitchIntfSm::handleIngressVlanXlate(VlanXlateKey key) {
+  if (const auto* mapping = switchIntfConfig_->ingressVlanXlate().find(key)) {
+    FAST_TRACE(8, intfId_, " add key ", key, " to ", mapping->vlanId, " mapped inner-vlanId ",
+               mapping->innerVlanId, " tunnel ", mapping->tunnel, " mapping ");
+    switchIntfConfigOut_->ingressVlanXlateIs(key, *mapping);
+  } else {
+    FAST_TRACE(8, intfId_, " remove mapping for key ", key);
+    switchIntfConfigOut_->ingressVlanXlateDel(key);
+  }
+}
+
+void SwitchIntfSm::handleEgressVlanXlate(VlanXlateKey key) {
+  if (const auto* mapping = switchIntfConfig_->egressVlanXlate().find(key)) {
+    FAST_TRACE(8, intfId_, " add key: ", key, " to ", mapping->vlanId, " mapped inner-vlanId ",
+               mapping->innerVlanId, " tunnel ", mapping->tunnel, " mapping ");
+    switchIntfConfigOut_->egressVlanXlateIs(key, *mapping);
+  } else {
+    FAST_TRACE(8, intfId_, " remove mapping for key ", key);
+    switchIntfConfigOut_->egressVlanXlateDel(key);
+  }
+}
+
+bool SwitchIntfSm::mapsPrivateVlans() const {
+  return switchIntfConfig_->trunkPrivateVlanMapping() &&
+         isConfiguredAs(Bridging::Input::SwitchportMode::trunk);
+}
+
+void SwitchIntfSm::handleTrunkPrivateVlanMapping() {
+  FAST_TRACE(8);
+  doSyncPrivateVlanMappings();
+  doSyncAllVlansInMode(Bridging::SwitchportMode::trunk);
+}
+
+void SwitchIntfSm::doSyncPrivateVlanMappings() {
+  const auto& primaries = parent_->privateVlanLibState()->primaryVlan();
+  const auto isPrivateVlanKey = [&](VlanXlateKey key) {
+    return key.vlanId != Bridging::noVlan && key.innerVlanId == Bridging::noVlan &&
+           primaries.contains(VlanId(key.vlanId));
+  };
+  for (const auto& [key, mapping] : switchIntfConfigOut_->egressVlanXlate()) {
+    if (switchIntfConfig_->egressVlanXlate().contains(key) || (mapsPrivateVlans() && isPrivateVlanKey(key)))
+      continue;
+    FAST_TRACE(8, " Removing egress mapping for primary vlan:  ", key);
+    switchIntfConfigOut_->egressVlanXlateDel(key);
+  }
+  if (!mapsPrivateVlans()) return;
+  for (const auto& [primaryVlan, state] : primaries) doAddPrivateVlanMapping(primaryVlan);
+}
+
+void SwitchIntfSm::doAddPrivateVlanMapping(VlanId primaryVlan) {
+  const VlanXlateKey key(primaryVlan);
+  const Bridging::VlanIdOrAny secondary = parent_->getMinSecondaryVlanId(primaryVlan);
+  if (secondary == Bridging::anyVlan || switchIntfConfig_->egressVlanXlate().contains(key)) return;
+  switchIntfConfigOut_->egressVlanXlateIs(key, {.vlanId = VlanId(secondary)});
+  FAST_TRACE(8, intfId_, ")  added egress  mapping from ", primaryVlan, " to ", secondary);
+}
+
+void SwitchIntfSm::doDelPrivateVlanMapping(VlanId primaryVlan) {
+  const VlanXlateKey key(primaryVlan);
+  if (!initialized() || switchIntfConfig_->egressVlanXlate().contains(key)) return;
+  switchIntfConfigOut_->egressVlanXlateDel(key);
+}
+
+void SwitchIntfSm::handleDefaultPrivateVlanMapping() {
+  FAST_TRACE(8);
+  doSyncAllVlansInMode(Bridging::SwitchportMode::access);
+}
+
+void SwitchIntfSm::handlePrivateVlanMapping(VlanId vlanId) {
+  FAST_TRACE(8, "SwitchIntfSm::handlePrivateVlanMapping(", vlanId, ")");
+  if (mode() == Bridging::SwitchportMode::access) maybeSyncOneVlan(vlanId);
+}
+
+}  // namespace Orvo
