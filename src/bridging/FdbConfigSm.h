@@ -20,7 +20,7 @@ class FdbConfigSm : public Vek::Machine {
 
   FdbConfigSm(const Vek::PtrConst<Bridging::Input::FdbConfig>& fdbConfigIn, BridgingConfigSm* parent);
 
-  Bridging::VlanId vlanId() const { return fdbConfigIn() ? fdbConfigIn()->vlanId() : Bridging::defaultVlan; }
+  Bridging::VlanId vlanId() const { return fdbConfigIn_->vlanId(); }
 
  private:
   void handleInitialized();
