@@ -2,10 +2,14 @@
 
 #include "agent/Agent.h"
 #include "agent/CliSourceReactor.h"
+#include "bridging/BridgingConfigSm.h"
+#include "bridging/InputSelectorSm.h"
+#include "bridging/Sources.h"
 #include "hitless/WupShutdownSm.h"
 #include "model/BridgingInput.h"
 #include "services/DynVlanIntfReactor.h"
 #include "services/KernelNetNsInfo.h"
+#include "services/PrivateVlanLibSm.h"
 #include "vek/Trace.h"
 #include "vlanintf/VlanIntfSm.h"
 #include "vlanintf/VlanOperStatusSm.h"
@@ -64,6 +68,26 @@ void Agent::startBridging() {
   ethSource->switchIntfConfigPriorityIs(ethSourcePriority);
   dynVlanSrcTableIs();
   noInternalVlanErrdisableCauseSmIs(newCauseSm("no-internal-vlan", noInternalVlan));
+  // A second turn to active keeps the machines, and with them the selector's choice.
+  if (bridgingConfigSm()) return;
+
+  const auto inputDir = mounted<Vek::Dir>("bridging/input/config");
+  const auto config = mounted<Bridging::Config>("bridging/config");
+  const auto switchIntfConfigs = mounted<Bridging::SwitchIntfConfigDir>("bridging/switchIntfConfig");
+  const auto fdbConfigs = mounted<Bridging::FdbConfigDir>("bridging/fdbConfigDir");
+  const auto ethIntfConfigs = mounted<Interface::EthIntfConfigDir>("interface/config/eth/intf");
+
+  privateVlanLibSmIs(config, privateVlanLibState());
+  // The core starts on the source that the selector is about to choose: on another, it would delete VLANs.
+  bridgingConfigSmIs(findBestVlanConfig(*inputDir), switchIntfConfigs, fdbConfigs, config,
+                     mounted<Interface::VlanIntfConfigDir>("interface/config/eth/vlan"), dynVlanIntfList(),
+                     ethIntfConfigs, mounted<Vek::Dir>("bridging/input/dynvlan/allowedvlan"),
+                     mounted<Vek::Dir>("bridging/input/dynvlan/vlan"), dynVlanSrcTable(), noInternalVlan,
+                     Vek::activityManager().clock(), cliInput(), privateVlanLibState(), this,
+                     mounted<Interface::EthIntfStatusDir>("interface/status/eth/intf"));
+  inputSelectorSmIs(inputDir, bridgingConfigSm(), ethIntfConfigs, ethSource, switchIntfConfigs, fdbConfigs,
+                    config, cliInput(), mounted<Bridging::HwCapabilities>("bridging/hwcapabilities"));
+  bridgingConfigSm()->doDelStalePorts();
 }
 
 void Agent::startLinkStatusLogging() {
