@@ -99,7 +99,8 @@ TEST(InputSelector, ItsChoiceSurvivesARestartAndASecondTurnToActive) {
   Switch sw(cli(R"({"vlanConfig": {"20": {}}, "switchIntfConfig": {"Ethernet2": {"enabled": false}}})"));
   sw.patch(source("z", vlan10OnATrunk));
   sw.patch(source("z", R"({"vlanConfigPriority": 200, "switchIntfConfigPriority": 200})"));
-  sw.patch(R"({"interface/config/eth/intf": {"intfConfig": {"Ethernet2": {}}}})");
+  sw.patch(R"({"interface/config/eth/intf": {"intfConfig": {"Ethernet2": {}}},
+               "interface/status/eth/intf": {"intfStatus": {"Ethernet2": {"forwardingModel": "routed"}}}})");
   const Json before = sw.get("bridging/config");
   ASSERT_THAT(vlans(sw), ElementsAre("10", "1006"));
 

@@ -6,6 +6,7 @@
 #include "bridging/BridgingConfigSm.h"
 #include "deferral/SwitchIntfConfigEntrySm.h"
 #include "support/Switch.h"
+#include "zerith/EntityJson.h"
 #include "vek/Type.h"
 
 namespace Testing {
