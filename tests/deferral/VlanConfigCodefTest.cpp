@@ -99,8 +99,9 @@ TEST(VlanConfigCodef, AVlanThatLeavesWhileItWaitsLeavesNothing) {
 }
 
 TEST(VlanConfigCodef, ASliceThatIsOutOfTimeGoesOnWhereItStopped) {
-  Switch sw(cli(vlanRange(10, 12)), {.settle = false});
+  Switch sw;
   copier(sw).backlogQuantumIs(0);
+  sw.write(cli(vlanRange(10, 12)));
   while (output(sw).empty()) sw.turn();
   EXPECT_EQ(copier(sw).backlogSize(), 2);
 
