@@ -1,0 +1,181 @@
+#include "subintf/VekSubIntfConfig.h"
+
+#include "services/KernelOperState.h"
+#include "subintf/KernelDeviceName.h"
+#include "subintf/SubIntfConfigCodef.h"
+#include "subintf/SubIntfsUnderParent.h"
+#include "vek/Trace.h"
+
+VEK_TRACE_FACILITY("SubIntfSm");
+
+namespace Orvo {
+
+using Interface::SubIntfConfig;
+using Interface::SubIntfStatus;
+
+constexpr int16_t maxVlanIdCount = 4095;
+
+SubIntfSm::VekSubIntfConfig::VekSubIntfConfig(Lanx::IntfId intfId, SubIntfSm* subIntfSm)
+    : subIntfSm_(subIntfSm), deviceName_(kernelDeviceName(intfId)) {
+  const auto evaluate = [this] { doEvaluateInterfaceConfiguration(); };
+  config_.watch(Vek::make<SubIntfConfig>(intfId))
+      .on(SubIntfConfig::onVlanId, evaluate)
+      .on(SubIntfConfig::onEncapType, evaluate)
+      .on(SubIntfConfig::onEnabledStateLocal, evaluate)
+      .on(SubIntfConfig::onMtu, [this] { handleMtu(); })
+      .on(SubIntfConfig::onAddr, [this] { handleMacAddr(); });
+  subIntfStatus_.onDeferred(SubIntfStatus::onMaxMtu, [this] { handleMtu(); })
+      .onDeferred(SubIntfStatus::onOperStatus, [this] { handleOperStatusOnStandby(); })
+      .onReplaced([this] {
+        if (initialized()) subIntfSm_->doSyncMaxMtu(*subIntfStatus());
+      });
+  subIntfHwStatus_.onDeferred(Interface::Hardware::SubIntfStatus::onHardwareSuccess,
+                              [this] { handleHardwareStatus(); });
+}
+
+void SubIntfSm::VekSubIntfConfig::handleInitialized() {
+  FAST_TRACE(8, "SubIntfSm(", intfId(), ")::handleInitialized()");
+  if (!subIntfSm_->intfHwCapability()->subintfSupported()) {
+    FAST_TRACE(8, "SubIntfSm(", intfId(), ")::handleInitialized() SubIntfHwCapability : 0");
+    return;
+  }
+  doFindStatusEntries();
+  const auto parent = subIntfSm_->parentIntfIs(parentIntfId(), parentIntfId(), subIntfSm_);
+  parent->subIntfIs(intfId(), true);
+  parent->allQueuedIs(false);
+  subIntfSm_->intfIs(intfId(), true);
+  if (subIntfStatus() && subIntfStatusLocal() && subIntfHwStatus()) {
+    initializedIs(true);
+    subIntfSm_->doSyncMaxMtu(*subIntfStatus());
+  }
+  doEvaluateInterfaceConfiguration();
+}
+
+void SubIntfSm::VekSubIntfConfig::doFindStatusEntries() {
+  if (const auto status = subIntfSm_->subIntfStatusDir()->intfStatus(intfId()); status || !initialized()) {
+    subIntfStatusIs(status);
+  }
+  if (const auto local = subIntfSm_->subIntfStatusLocalDir()->intfStatusLocal(intfId());
+      local || !initialized()) {
+    subIntfStatusLocalIs(local);
+  }
+  subIntfHwStatusIs(subIntfSm_->subIntfHwStatusDir()->intfStatus(intfId()));
+}
+
+void SubIntfSm::VekSubIntfConfig::doEvaluateInterfaceConfiguration() {
+  FAST_TRACE(8, "SubIntfSm(", intfId(), ")::doEvaluateInterfaceConfiguration()");
+  if (!initialized()) {
+    FAST_TRACE(8, "Not initialized");
+    if (!subIntfSm_->intfHwCapability()->subintfSupported()) return;
+  } else if (doEvaluateInterfaceConfigurationWithRetval()) {
+    if (!isUp() || subIntfSm_->deviceVlanId(deviceName_) != 0) return;
+  }
+  FAST_TRACE(8, "SubIntfSm(", intfId(), ")::doEvaluateInterfaceConfiguration() retry: 1");
+  subIntfSm_->addIntfToRetryCollection(intfId(), deviceName_);
+}
+
+bool SubIntfSm::VekSubIntfConfig::doEvaluateInterfaceConfigurationWithRetval() {
+  FAST_TRACE(8, "SubIntfSm(", intfId(), ")::doEvaluateInterfaceConfigurationWithRetval()");
+  if (!initialized()) {
+    FAST_TRACE(8, "Not initialized");
+    return true;
+  }
+  if (!isCopied()) {
+    FAST_TRACE(8, "bool Orvo::SubIntfSm::VekSubIntfConfig::doEvaluateInterfaceConfigurationWithRetval()",
+               ": Codef Entry NOT initialized");
+    return true;
+  }
+  doFindStatusEntries();
+  // A number that no device can carry is as good as none.
+  setVlanId(Bridging::VlanId::isValid(config()->vlanId()) ? config()->vlanId() : 0);
+  doSetOperStatus();
+  const bool done = subIntfSm_->doEvaluateInterfaceConfigurationWithRetval(
+      initialized(), preparedToDie(), intfId(), curVlanId(), kernelDeviceName(parentIntfId()), deviceName_,
+      config()->name(), subIntfStatus(), subIntfStatusLocal());
+  registeredIs(isUp());
+  if (!subIntfSm_->continueProcessing()) return done;
+  subIntfSm_->setInterfaceUpOrDown(deviceName_, isUp(),
+                                   nsSocketFd("doEvaluateInterfaceConfigurationWithRetval"));
+  handleMtu();
+  return true;
+}
+
+// The copier enters its collection when it has filled the copy.
+bool SubIntfSm::VekSubIntfConfig::isCopied() const {
+  return subIntfSm_->subIntfConfigCodef()->subIntfConfigEntrySm().contains(intfId());
+}
+
+// Only the subinterface that is evaluated judges itself: the first user of an id stays valid until its turn.
+void SubIntfSm::VekSubIntfConfig::setVlanId(uint16_t vlanId) {
+  const auto parent = subIntfSm_->parentIntf(parentIntfId());
+  if (!parent) return;
+  const auto count = [&parent](uint16_t counted, int step) {
+    const auto users = static_cast<int16_t>(parent->vlanIdCount(counted) + step);
+    VEK_ASSERT(users >= 0 && users <= maxVlanIdCount);
+    parent->vlanIdCountIs(counted, users);
+    return users;
+  };
+  if (vlanId != curVlanId()) {
+    if (curVlanId() != 0 && count(curVlanId(), -1) == 1) subIntfSm_->handleParentIntfUpdate(parentIntfId());
+    curVlanIdIs(vlanId);
+    if (vlanId != 0) count(vlanId, +1);
+  }
+  invalidCfgIs(parent->vlanIdCount(vlanId) > 1);
+}
+
+// Whether the kernel's operational state follows this subinterface.
+void SubIntfSm::VekSubIntfConfig::registeredIs(bool registered) {
+  KernelOperState::Root& registry = *subIntfSm_->kernelOperStateRoot();
+  if (registered) {
+    if (!subIntfSm_->isStandbyMode()) registry.intfStatusDir()->intfStatusIs(subIntfStatus());
+    registry.intfStatusLocalDir()->intfStatusLocalIs(subIntfStatusLocal());
+  } else {
+    if (!subIntfSm_->isStandbyMode()) registry.intfStatusDir()->intfStatusDel(intfId());
+    registry.intfStatusLocalDir()->intfStatusLocalDel(intfId());
+  }
+}
+
+int SubIntfSm::VekSubIntfConfig::nsSocketFd(const char* operation) const {
+  const int fd = subIntfSm_->nsSocketFdFromIntfStatusLocal(subIntfStatusLocal());
+  FAST_TRACE(8, "SubIntfSm(", intfId(), ")::", operation, "(): ns in IntfStatus is: \"",
+             subIntfStatusLocal()->netNsName(), "\" fd: ", fd,
+             " this: ", Vek::Hex{reinterpret_cast<uintptr_t>(this)});
+  return fd;
+}
+
+void SubIntfSm::VekSubIntfConfig::handleMtu() {
+  if (!initialized() || !isCopied()) return;
+  subIntfSm_->doSyncMtu(deviceName_, *config(), *subIntfStatus(), *subIntfStatusLocal());
+}
+
+void SubIntfSm::VekSubIntfConfig::handleMacAddr() {
+  FAST_TRACE(8, "SubIntfSm(", intfId(), ")::handleMacAddr( ", initialized(), ", ", deviceName_, " )");
+  subIntfSm_->handleMacAddr(initialized(), intfId(), deviceName_);
+}
+
+void SubIntfSm::VekSubIntfConfig::handleHardwareStatus() {
+  FAST_TRACE(8, "SubIntfSm(", intfId(), ")::handleHardwareStatus()");
+  if (initialized()) doEvaluateInterfaceConfiguration();
+}
+
+// In standby the operational status is the other supervisor's, and the device follows it.
+void SubIntfSm::VekSubIntfConfig::handleOperStatusOnStandby() {
+  if (!subIntfSm_->isStandbyMode()) return;
+  FAST_TRACE(8, "SubIntfSm(", intfId(), ")::handleOperStatusOnStandby()");
+  if (initialized()) doEvaluateInterfaceConfiguration();
+}
+
+void SubIntfSm::VekSubIntfConfig::doPrepareToDie() {
+  FAST_TRACE(8, "SubIntfSm(", intfId(), ")::doPrepareToDie()");
+  setVlanId(0);
+  subIntfSm_->forgetIntf(intfId());
+  if (const auto parent = subIntfSm_->parentIntf(parentIntfId())) {
+    parent->subIntfDel(intfId());
+    if (parent->subIntf().empty()) subIntfSm_->parentIntfDel(parentIntfId());
+  }
+  subIntfSm_->maybeDestroyDevice(intfId());
+  registeredIs(false);
+  preparedToDieIs(true);
+}
+
+}  // namespace Orvo

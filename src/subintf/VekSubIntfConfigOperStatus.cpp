@@ -1,0 +1,80 @@
+// A subinterface's operational status, and whether the hardware is to program it.
+
+#include "subintf/VekSubIntfConfig.h"
+#include "vek/Trace.h"
+
+VEK_TRACE_FACILITY("SubIntfSm");
+
+namespace Orvo {
+
+using Interface::IntfOperStatus;
+
+void SubIntfSm::VekSubIntfConfig::doSetOperStatus() {
+  FAST_TRACE(8, "doSetOperStatus(", intfId(), ")");
+  if (subIntfSm_->isStandbyMode()) return;
+  const Decision decision = decideOperStatus();
+  Interface::SubIntfStatus& status = *subIntfStatus();
+  status.programInHwIs(decision.programInHw);
+  if (decision.programInHw) waitsForHardwareIs(decision.operStatus != IntfOperStatus::up);
+  TRACE(0, status.operStatusChange(), "subIntfStatus- operStatusChange()");
+  status.doChangeOperStatus(decision.operStatus);
+  TRACE(0, status.operStatusChange(), "subIntfStatus- operStatusChange()");
+}
+
+// The first check that fails decides.
+auto SubIntfSm::VekSubIntfConfig::decideOperStatus() const -> Decision {
+  if (!config()->enabled()) {
+    FAST_TRACE(1, intfId(), " is not enabled");
+    return {IntfOperStatus::down};
+  }
+  if (subIntfSm_->bridgingConfig()->bridgeMacAddr().isZero()) {
+    FAST_TRACE(1, "bridge mac addr is zero");
+    return {IntfOperStatus::down};
+  }
+  if (curVlanId() == 0) {
+    FAST_TRACE(1, "vlanId is not configured.  vlanId=", config()->vlanId());
+    return {IntfOperStatus::lowerLayerDown};
+  }
+  if (invalidCfg()) {
+    FAST_TRACE(1, "Invalid config.  Duplicate vlanId=", config()->vlanId());
+    return {IntfOperStatus::dormant};
+  }
+  if (config()->encapType() != Interface::SubIntfEncapType::dot1q) {
+    FAST_TRACE(1, "encapType is not set.  encapType=", config()->encapType());
+    return {IntfOperStatus::lowerLayerDown};
+  }
+  const Interface::AllIntfStatusDir* statuses = subIntfSm_->allIntfStatusDir();
+  const auto parentIntfStatus = statuses ? statuses->intfStatus(parentIntfId()) : nullptr;
+  if (!parentIntfStatus) {
+    FAST_TRACE(1, "parent intf status is missing");
+    return {IntfOperStatus::lowerLayerDown};
+  }
+  if (parentIntfStatus->operStatus() != IntfOperStatus::up) {
+    FAST_TRACE(1, "parent intf operationally down");
+    return {IntfOperStatus::lowerLayerDown};
+  }
+  if (parentIntfStatus->forwardingModel() != Interface::ForwardingModel::routed) {
+    FAST_TRACE(1, "parent intf not in routed forwarding model");
+    return {IntfOperStatus::dormant};
+  }
+  if (!subIntfHwStatus() || !subIntfHwStatus()->hardwareSuccess()) {
+    FAST_TRACE(1, "hardware programming for the subinterface was not successful");
+    return {.operStatus = IntfOperStatus::dormant, .programInHw = true};
+  }
+  return {.operStatus = IntfOperStatus::up, .programInHw = true};
+}
+
+// After a hitless reload, a boot stage waits for the subinterfaces that the hardware has yet to program.
+void SubIntfSm::VekSubIntfConfig::waitsForHardwareIs(bool waits) {
+  OrvoWupState* wupState = subIntfSm_->wupState();
+  if (!wupState) return;
+  if (waits) {
+    TRACE(1, "Enq intf ", intfId(), " to subIntfWaitQ");
+    wupState->subIntfWaitQIs(intfId(), true);
+  } else {
+    TRACE(1, "Deq intf ", intfId(), " from subIntfWaitQ");
+    wupState->subIntfWaitQDel(intfId());
+  }
+}
+
+}  // namespace Orvo
