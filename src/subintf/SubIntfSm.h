@@ -2,10 +2,7 @@
 
 #include "kernel/VlanIntfCommon.h"
 #include "model/Orvo.h"
-
-namespace KernelNetworkInfo {
-class Root;
-}
+#include "services/KernelNetworkInfo.h"
 
 namespace Orvo {
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "services/KernelNetworkInfo.h"
 #include "subintf/SubIntfSm.h"
 
 namespace Orvo {
