@@ -134,6 +134,7 @@ class Agent : public AgentBase::CAgent {
   bool isHitlessStart() const;
   void startKernelInformation();
   void startVlanIntfs();
+  void startSubIntfs();
   void registerBootStages();
   void prepareHitlessReload();
   void clearReloadDownErrdisables();

@@ -10,6 +10,7 @@
 #include "services/DynVlanIntfReactor.h"
 #include "services/KernelNetNsInfo.h"
 #include "services/PrivateVlanLibSm.h"
+#include "subintf/SubIntfSm.h"
 #include "vek/Trace.h"
 #include "vlanintf/VlanIntfSm.h"
 #include "vlanintf/VlanOperStatusSm.h"
@@ -144,6 +145,7 @@ void Agent::startCongestionDropsLogging() {
 // On an active start the two interface machines do not exist yet.
 void Agent::endStandby() {
   if (vlanIntfSm()) vlanIntfSm()->standbyModeIs(standbyMode());
+  if (subIntfSm()) subIntfSm()->standbyModeIs(standbyMode());
   if (dynVlanIntfSm()) dynVlanIntfSm()->standbyModeIs(standbyMode());
 }
 

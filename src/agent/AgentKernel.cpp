@@ -9,6 +9,7 @@
 #include "kernel/VlanDevice.h"
 #include "services/KernelNetworkInfo.h"
 #include "services/KernelOperState.h"
+#include "subintf/SubIntfSm.h"
 #include "vlanintf/VlanIntfSm.h"
 
 namespace Orvo {
@@ -52,6 +53,20 @@ void Agent::startVlanIntfs() {
                mountedInCell<Interface::VlanIntfStatusLocalDir>("interface/status/eth/vlan/local"),
                mounted<Interface::VlanIntfConfigDir>("interface/config/eth/vlan"), dynVlanIntfList(),
                privateVlanLibState(), mounted<Vek::Dir>("interface/input/vlan"), standbyMode());
+}
+
+void Agent::startSubIntfs() {
+  subIntfSmIs(fabricDeviceName_, ioctlSocket_.get(), netlinkSocket_.get(), kernelOperStateRoot()->kosm(),
+              kernelOperStateRoot(), mounted<Bridging::Config>("bridging/config"),
+              mounted<Bridging::HwCapabilities>("bridging/hwcapabilities"), netNsCollection(),
+              mountedInCell<Interface::AllIntfNamespaceConfigDir>("interface/nsconfig"),
+              Vek::activityManager().clock(), this, kernelNetworkInfoRoot(),
+              mounted<Interface::SubIntfStatusDir>("interface/status/subintf"),
+              mountedInCell<Interface::SubIntfStatusLocalDir>("interface/status/subintf/local"),
+              mounted<Interface::SubIntfConfigDir>("interface/config/subintf"),
+              mounted<Interface::Hardware::Capability>("interface/hardware/capability"),
+              mounted<Interface::Hardware::SubIntfStatusDir>("interface/hardware/status/subintf"),
+              mounted<Interface::AllIntfStatusDir>("interface/status/all"), wupState(), standbyMode());
 }
 
 }  // namespace Orvo

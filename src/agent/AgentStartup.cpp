@@ -39,8 +39,8 @@ void Agent::doMountsComplete(Zerith::MountStatus, const Vek::Ptr<Zerith::EntityM
   handleStandbyMode();
   startKernelInformation();
   startVlanIntfs();
-
   registerBootStages();
+  startSubIntfs();
 
   if (isHitlessStart()) {
     prepareHitlessReload();

@@ -76,6 +76,8 @@ class VlanIntfCommon : public Vek::Machine {
       const Vek::Ptr<Interface::EthIntfStatusLocal>& intfStatusLocal);
   // Also true of a device that an earlier run left.
   bool hasKernelDevice(Lanx::IntfId intfId) const { return intfNamespace_.contains(intfId); }
+  // The interface whose device carries the VLAN id and has a name with that prefix; empty if there is none.
+  Lanx::IntfId holderOfVlanId(uint16_t vlanId, const Vek::String8& namePrefix) const;
   // Deletes the interface's device wherever it lives, also one that an earlier run left. `statusLocal` may be
   // null.
   void doDestroyVlanDevice(const Vek::String8& name, const Vek::Ptr<Interface::IntfStatusLocal>& statusLocal);
@@ -165,6 +167,7 @@ class VlanIntfCommon : public Vek::Machine {
   VlanCreateStatus doCreateVlanDevice(const WantedDevice& device);
   VlanCreateStatus createOrAdopt(const WantedDevice& device);
   bool isVlanIdHeldBySibling(const WantedDevice& device) const;
+  void rememberDevice(const Vek::String8& name, uint16_t vlanId);
   void forgetDevice(const Vek::String8& name);
   void setIntfAddr(Lanx::IntfId intfId, const Lanx::EthAddr& intfMacAddr);
 
@@ -207,6 +210,8 @@ class VlanIntfCommon : public Vek::Machine {
   // Where each device lives. Others can write a status-local entry, so that is told but never believed.
   Vek::OrderedMap<Lanx::IntfId, Lanx::NamespaceName> intfNamespace_;
   std::map<Lanx::NamespaceName, Namespace> namespaces_;  // All but the default one.
+  // Which device holds which VLAN id, both ways. Those of an earlier run count before they are adopted.
+  Vek::OrderedMap<Vek::String8, uint16_t> heldVlanId_;
   std::set<std::pair<uint16_t, Vek::String8>> devicesByVlanId_;
   Vek::OrderedMap<Lanx::IntfId, uint16_t> awaitedVlanId_;
   std::set<Lanx::IntfId> unnameableIntfs_;

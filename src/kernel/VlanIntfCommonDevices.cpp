@@ -25,7 +25,7 @@ VlanCreateStatus VlanIntfCommon::doCreateVlanDevice(const WantedDevice& device) 
   if (status != VlanCreated && status != VlanAlreadyExists) return status;
 
   deviceVlanIdIs(device.name, device.vlanId);
-  devicesByVlanId_.emplace(device.vlanId, device.name);
+  rememberDevice(device.name, device.vlanId);
   intfNamespaceIs(device.intfId, device.ns);
   FAST_TRACE(8, "deviceVlanIdIs: ", device.name, ", ns ", device.ns, " vlanId ", device.vlanId);
   setVlanDeviceEgressMap(device.name, controlPriority, controlPriority, nsSocketFd(device.ns));
@@ -80,8 +80,23 @@ void VlanIntfCommon::doDestroyVlanDevice(const Vek::String8& name,
   FAST_TRACE(8, "deviceVlanIdDel: ", name);
 }
 
+Lanx::IntfId VlanIntfCommon::holderOfVlanId(uint16_t vlanId, const Vek::String8& namePrefix) const {
+  const auto at = devicesByVlanId_.lower_bound({vlanId, namePrefix});
+  const bool isHeld =
+      at != devicesByVlanId_.end() && at->first == vlanId && at->second.starts_with(namePrefix);
+  return isHeld ? intfIdOfDevice(at->second) : Lanx::IntfId();
+}
+
+void VlanIntfCommon::rememberDevice(const Vek::String8& name, uint16_t vlanId) {
+  const uint16_t previous = heldVlanId_.get(name);
+  if (!heldVlanId_.set(name, vlanId)) return;
+  devicesByVlanId_.erase({previous, name});
+  devicesByVlanId_.emplace(vlanId, name);
+}
+
 void VlanIntfCommon::forgetDevice(const Vek::String8& name) {
-  const std::optional<uint16_t> vlanId = deviceVlanId_.erase(name);
+  deviceVlanIdDel(name);
+  const std::optional<uint16_t> vlanId = heldVlanId_.erase(name);
   if (!vlanId) return;
   devicesByVlanId_.erase({*vlanId, name});
   for (const auto& [intfId, awaited] : awaitedVlanId_) {

@@ -21,7 +21,9 @@ void VlanIntfCommon::doRemoveUnneededVlanNetworkDevices(int fd, const Lanx::Name
     if (device->vlanId() == 0 || (name == fabricDeviceName() && ns == Lanx::DEFAULT_NS)) continue;
     if (maybeRemoveDevice(name, fd, ns)) continue;
     const Lanx::IntfId intfId = intfIdOfDevice(name);
-    if (intfId && !hasKernelDevice(intfId)) intfNamespaceIs(intfId, ns);
+    if (!intfId || hasKernelDevice(intfId)) continue;
+    intfNamespaceIs(intfId, ns);
+    rememberDevice(name, device->vlanId());
   }
   FAST_TRACE(0, "Finished deleting unneeded kernel devices");
 }

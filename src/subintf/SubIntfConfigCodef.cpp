@@ -1,5 +1,6 @@
 #include "subintf/SubIntfConfigCodef.h"
 
+#include "subintf/KernelDeviceName.h"
 #include "subintf/SubIntfConfigEntrySm.h"
 #include "subintf/SubIntfSm.h"
 #include "vek/Trace.h"
@@ -15,7 +16,6 @@ using Lanx::IntfId;
 
 namespace {
 
-constexpr Vek::Seconds sliceLength = 0.1;
 constexpr uint32_t lastSubIntfNumber = 4094;
 
 bool isWithinLimits(IntfId intfId) {
@@ -47,7 +47,7 @@ void SubIntfConfigCodef::handleInitialized() {
   FAST_TRACE(8, "void Orvo::SubIntfConfigCodef::handleInitialized()");
   VEK_ASSERT_TEXT(!initialized(), "! initialized()");
   initializedIs(true);
-  backlogQuantumIs(sliceLength);
+  backlogQuantumIs(SubIntfSm::timeSlice);
   handleSubIntfConfig();
 }
 
@@ -93,13 +93,28 @@ uint64_t SubIntfConfigCodef::processBacklog(const Vek::Seconds& startTime) {
   return count;
 }
 
-uint64_t SubIntfConfigCodef::processEntry(const IntfId& intfId) {
+uint64_t SubIntfConfigCodef::processEntry(const IntfId& queued) {
+  const IntfId intfId = nextInTurn(queued);
   backlogDel(intfId);
-  if (!existsInZerith(intfId)) {
+  if (existsInZerith(intfId)) {
+    release(intfId);
+  } else {
     FAST_TRACE(8, "Removing subIntf: ", intfId, " from output");
     takeBack(intfId);
-    return 1;
   }
+  return 1;
+}
+
+// Of the users of one VLAN id, the one whose device carries it goes first, so a restart changes no winner.
+IntfId SubIntfConfigCodef::nextInTurn(IntfId queued) const {
+  const auto config = intfConfigDir()->intfConfig(queued);
+  if (!config) return queued;
+  const Vek::String8 siblings = kernelDeviceName(Lanx::SubIntfId::parentIntfIdFromSubIntf(queued)) + '.';
+  const IntfId holder = parent_->holderOfVlanId(config->vlanId(), siblings);
+  return backlog(holder) ? holder : queued;
+}
+
+void SubIntfConfigCodef::release(IntfId intfId) {
   if (parent_->subIntfConfigAfterCodef(intfId)) {
     FAST_TRACE(8, "Deleting subIntf: ", intfId, " from output (stale)");
     takeBack(intfId);
@@ -107,7 +122,6 @@ uint64_t SubIntfConfigCodef::processEntry(const IntfId& intfId) {
   subIntfConfigEntrySmIs(intfId, intfId, intfConfigDir()->intfConfig(intfId),
                          parent_->subIntfConfigAfterCodefIs(intfId));
   parent_->doEvaluateInterfaceConfiguration(intfId);
-  return 1;
 }
 
 void SubIntfConfigCodef::takeBack(IntfId intfId) {

@@ -32,7 +32,9 @@ class SubIntfConfigCodef : public Codef<Lanx::IntfId> {
   bool existsInZerith(Lanx::IntfId intfId) const;
   void addToBacklog(Lanx::IntfId intfId);
 
-  uint64_t processEntry(const Lanx::IntfId& intfId) override;
+  uint64_t processEntry(const Lanx::IntfId& queued) override;
+  Lanx::IntfId nextInTurn(Lanx::IntfId queued) const;
+  void release(Lanx::IntfId intfId);
   void takeBack(Lanx::IntfId intfId);
   void tracePause(const Lanx::IntfId& intfId, std::string_view reason) override;
   void traceProgress(uint64_t count) override;

@@ -1,6 +1,5 @@
 #include "subintf/SubIntfSm.h"
 
-#include "services/KernelOperState.h"
 #include "subintf/KernelDeviceName.h"
 #include "subintf/SubIntfConfigCodef.h"
 #include "subintf/SubIntfsUnderParent.h"
@@ -107,7 +106,7 @@ void SubIntfSm::subIntfConfigAfterCodefDel(IntfId intfId) {
 }
 
 void SubIntfSm::maybeDestroyDevice(IntfId intfId) {
-  if (subIntfConfigDir()->intfConfig(intfId)) return;
+  if (subIntfConfigDir()->intfConfig(intfId) || !hasKernelDevice(intfId)) return;
   doDestroyVlanDevice(kernelDeviceName(intfId), subIntfStatusLocalDir()->intfStatusLocal(intfId));
 }
 
@@ -206,7 +205,7 @@ Lanx::EthAddr SubIntfSm::getIntfMacAddr(IntfId intfId) const {
 
 Interface::EthIntfStatus* SubIntfSm::intfStatusInUse(IntfId intfId) const {
   const auto subIntf = subIntfConfig(intfId);
-  return subIntf ? subIntf->subIntfStatus() : nullptr;
+  return subIntf && subIntf->initialized() ? subIntf->subIntfStatus() : nullptr;
 }
 
 IntfId SubIntfSm::intfIdOfDevice(const Vek::String8& ifName) const {

@@ -1,6 +1,5 @@
 #include "subintf/VekSubIntfConfig.h"
 
-#include "services/KernelOperState.h"
 #include "subintf/KernelDeviceName.h"
 #include "subintf/SubIntfConfigCodef.h"
 #include "subintf/SubIntfsUnderParent.h"
@@ -68,7 +67,8 @@ void SubIntfSm::VekSubIntfConfig::doEvaluateInterfaceConfiguration() {
     FAST_TRACE(8, "Not initialized");
     if (!subIntfSm_->intfHwCapability()->subintfSupported()) return;
   } else if (doEvaluateInterfaceConfigurationWithRetval()) {
-    if (!isUp() || subIntfSm_->deviceVlanId(deviceName_) != 0) return;
+    const bool isUpWithoutDevice = isCopied() && isUp() && subIntfSm_->deviceVlanId(deviceName_) == 0;
+    if (!isUpWithoutDevice) return;
   }
   FAST_TRACE(8, "SubIntfSm(", intfId(), ")::doEvaluateInterfaceConfiguration() retry: 1");
   subIntfSm_->addIntfToRetryCollection(intfId(), deviceName_);

@@ -47,7 +47,9 @@ bool VlanIntfSm::VekVlanIntfConfig::adoptStatusEntries() {
   const auto statusLocal = vlanIntfSm_->vlanIntfStatusLocalDir()->intfStatusLocal(intfId());
   offeredStatus_.watch(status);
   offeredStatusLocal_.watch(statusLocal);
-  const auto isOurs = [this](const auto& entry) { return entry && entry->source() == config()->source(); };
+  const auto isOurs = [this](const auto& entry) {
+    return entry && vlanIntfSm_->dynVlanIntfList()->isSourceOf(entry->source(), *config());
+  };
   if (!isOurs(status) || !isOurs(statusLocal)) return false;
 
   if (const auto* previous = vlanIntfStatusLocal()) {

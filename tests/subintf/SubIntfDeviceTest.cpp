@@ -79,7 +79,7 @@ TEST_F(GuestSubIntf, DuplicateWaitsWithoutRetriesAndComesUpWhenTheOtherGoes) {
   EXPECT_TRUE(machine().retryIntfCollection().empty());
 
   sw->restart();
-  sw->advance(2);
+  EXPECT_EQ(device("et1.2"), "10 up");
   EXPECT_TRUE(machine().retryIntfCollection().empty());
 
   sw->patch(config(second, nullptr));

@@ -16,7 +16,7 @@ TEST_F(SubIntfStatus, FirstFailingCheckDecides) {
   struct Step {
     const char* failing;
     Json mend;  // Of the check before.
-    const char* operStatus;
+    std::string operStatus;
     bool programInHw;
   };
   // Everything starts out wrong.

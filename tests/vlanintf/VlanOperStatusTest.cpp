@@ -30,7 +30,7 @@ PatchText vlanType(const std::string& type, int primary) {
 }
 
 TEST(VlanOperStatus, FollowsEveryInputAndCountsTheChanges) {
-  const std::pair<PatchText, const char*> steps[] = {
+  const std::pair<PatchText, std::string> steps[] = {
       {config("{}"), "unknown"},
       {linkTo("interface/config/eth/vlan"), "lowerLayerDown"},
       {vlanStatus(R"({"vlanPortStatus": {"Cpu": true}})"), "lowerLayerDown"},
