@@ -1,0 +1,148 @@
+#include <gmock/gmock.h>
+
+#include <filesystem>
+
+#include "agent/Agent.h"
+#include "host/Runtime.h"
+#include "support/Switch.h"
+#include "vek/Type.h"
+
+namespace Testing {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+constexpr const char* stagesPath = "cell/1/stage/boot/config/inputDir/Orvo";
+constexpr const char* standby = R"({"redundancy/status": {"protocol": "stateful", "mode": "standby"}})";
+
+PatchText mode(const char* name) { return at("redundancy/status", Json{{"mode", name}}); }
+bool isBridging(const Switch& sw) { return sw.agent().bridgingConfigSm() != nullptr; }
+
+TEST(Mounts, MakeEveryEntityAndNoMachine) {
+  const Host::Runtime runtime(Orvo::agentFactory("Orvo"));
+  int ownMounts = 0;
+  for (const auto& [path, mount] : runtime.entityManager().mounts()) {
+    const auto entity = runtime.entityManager().getEntity(path);
+    ASSERT_TRUE(entity) << path;
+    EXPECT_EQ(entity->fwkType().name(), mount.type);
+    if (path != "redundancy/status" && !path.starts_with("Quill/")) ++ownMounts;
+  }
+  EXPECT_EQ(ownMounts, 57);
+  EXPECT_EQ(static_cast<Orvo::Agent&>(runtime.agent()).entityManagerReactor(), nullptr);
+}
+
+TEST(Standby, IsOnlyAStatefulSupervisorThatIsNotActive) {
+  const struct {
+    const char* protocol;
+    const char* mode;
+    bool standby;
+  } cases[] = {
+      {"simplex", "active", false},
+      {"simplex", "standby", false},
+      {"stateful", "active", false},
+      {"stateful", "standby", true},
+  };
+  for (const auto& row : cases) {
+    const Switch sw(at("redundancy/status", Json{{"protocol", row.protocol}, {"mode", row.mode}}));
+    EXPECT_EQ(sw.agent().standbyMode(), row.standby) << row.protocol << ' ' << row.mode;
+    EXPECT_EQ(isBridging(sw), !row.standby) << row.protocol << ' ' << row.mode;
+  }
+}
+
+TEST(Standby, EndsInsideTheWriteOfTheModeAndIsNeverUndone) {
+  Switch sw(standby);
+  sw.patch(cli(R"({"vlanConfig": {"10": {}}})"));
+  sw.patch(R"({"redundancy/status": {"protocol": "simplex"}})");
+  EXPECT_TRUE(sw.agent().standbyMode()) << "only a change of the mode counts";
+  EXPECT_EQ(sw.get("bridging/config", "vlanConfig"), Json::object());
+
+  sw.write(R"({"redundancy/status": {"protocol": "stateful", "mode": "active"}})");
+  const auto* const core = sw.agent().bridgingConfigSm();
+  EXPECT_NE(core, nullptr);
+
+  sw.patch(mode("standby"));
+  EXPECT_TRUE(sw.agent().standbyMode());
+  sw.patch(cli(R"({"vlanConfig": {"20": {}}})"));
+  EXPECT_EQ(sw.get("bridging/config", "vlanConfig").size(), 2);
+
+  sw.takeLog();
+  sw.patch(mode("active"));
+  EXPECT_EQ(sw.agent().bridgingConfigSm(), core);
+  EXPECT_THAT(sw.takeLog(), IsEmpty());
+}
+
+TEST(CliSource, IsNeededForAnActiveStart) {
+  EXPECT_THROW(Switch("{}", {.withCli = false}), AgentBase::StartupError);
+  EXPECT_THROW(Switch(cli(R"({"@type": "Bridging::Input::Config"})")), AgentBase::StartupError);
+}
+
+TEST(CliSource, IsAwaitedByATakeover) {
+  Switch sw(standby, {.withCli = false});
+  testing::internal::CaptureStderr();
+  sw.patch(mode("active"));
+  sw.patch(R"({"bridging/input/config/other": {"@type": "Bridging::Input::Config"}})");
+  EXPECT_THAT(testing::internal::GetCapturedStderr(),
+              testing::MatchesRegex("Orvo: the takeover waits[^\n]*\n"));
+  EXPECT_FALSE(isBridging(sw));
+
+  sw.patch(
+      cli(R"({"@type": "Bridging::Input::CliConfig", "vlanConfigPriority": 1, "vlanConfig": {"10": {}}})"));
+  EXPECT_NE(sw.get("bridging/config", "vlanConfig", 10), nullptr);
+}
+
+TEST(BootStages, CompleteInOrderFromTheEventLoop) {
+  for (const bool active : {true, false}) {
+    Switch sw(active ? "{}" : standby, {.settle = false});
+    EXPECT_EQ(sw.get(stagesPath, "stage"),
+              Json({{"NetworkAgent", false}, {"ErrdisableStatusUpdate", false}}));
+    sw.takeLog();
+    sw.settle();
+    std::vector<Json> stages;
+    for (const Json& line : sw.takeLog()) {
+      if (line.contains(stagesPath)) stages.push_back(line[stagesPath]["stage"]);
+    }
+    EXPECT_THAT(stages, ElementsAre(Json{{"NetworkAgent", true}}, Json{{"ErrdisableStatusUpdate", true}}));
+    EXPECT_EQ(sw.agent().reloadDownErrdisableCauseSm() != nullptr, active);
+  }
+}
+
+TEST(BootStages, OfAnEarlierBootAreForgotten) {
+  Switch sw(R"({"wup/hardware/status": {"inProgress": true, "reloadType": "hitless"}})");
+  EXPECT_EQ(sw.get(stagesPath, "stage").size(), 5);
+  sw.restart(R"({"wup/hardware/status": {"inProgress": false}})");
+  EXPECT_EQ(sw.get(stagesPath, "stage"), Json({{"NetworkAgent", true}, {"ErrdisableStatusUpdate", true}}));
+}
+
+TEST(BootStagesDeathTest, OfAnotherClassAreIgnoredAndUnknownOnesFatal) {
+  const Switch sw;
+  sw.agent().doStage("shutdownStageClass", "Unknown");
+  EXPECT_DEATH(sw.agent().doStage("bootStageClass", "Unknown"), "Assertion failed: 0");
+}
+
+// The agent must not keep itself alive, nor anything that it was given.
+TEST(Teardown, LeavesNoEntityWakeUpOrDescriptor) {
+  const auto descriptors = [] {
+    return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {});
+  };
+  { const Switch opensTheFastTraceFile; }
+  const auto descriptorsBefore = descriptors();
+
+  for (const char* boot : {"{}", standby}) {
+    Vek::Ptr<Vek::Entity> mounted;
+    {
+      Switch sw(boot);
+      sw.patch(at("interface/config/eth/intf", R"({"intfConfig": {"Ethernet1": {}}})"));
+      sw.patch(cli(R"({"vlanConfig": {"1": {}}, "switchIntfConfig": {"Ethernet1": {}}})"));
+      sw.write(cli(R"({"vlanConfig": {"2": {}}})"));
+      mounted = sw.entityManager().getEntity("redundancy/status");
+    }
+    EXPECT_EQ(mounted->parent(), nullptr) << "the tree is still there";
+    EXPECT_EQ(Vek::activityManager().clock()->nextDue(), Vek::endOfTime);
+    EXPECT_FALSE(Vek::activityManager().turn(0));
+    EXPECT_EQ(descriptors(), descriptorsBefore);
+  }
+}
+
+}  // namespace
+}  // namespace Testing
