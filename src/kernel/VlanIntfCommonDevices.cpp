@@ -130,10 +130,11 @@ void VlanIntfCommon::setIntfAddr(Lanx::IntfId intfId, const Lanx::EthAddr& intfM
 
 void VlanIntfCommon::doSyncMtu(const Vek::String8& deviceName, const Interface::IntfConfig& config,
                                Interface::IntfStatus& status, const Interface::IntfStatusLocal& statusLocal) {
-  const int fd = deviceVlanId(deviceName) == 0 ? noSocket : deviceSocketFd(config.intfId());
+  const bool hasDevice = deviceVlanId(deviceName) != 0;
+  const int fd = deviceSocketFd(config.intfId());
   FAST_TRACE(8, traceNames().machine, "(", config.name(), ")::handleMtu(): ns in IntfStatus is: \"",
              statusLocal.netNsName(), "\" fd: ", fd);
-  if (!Interface::syncMtu(&status, &statusLocal, &config, !isStandbyMode(), /*setDevice=*/true, fd)) {
+  if (!Interface::syncMtu(&status, &statusLocal, &config, !isStandbyMode(), hasDevice, fd)) {
     FAST_TRACE(0, "Error setting the link mtu for interface ", config.intfId());
   }
 }
