@@ -6,6 +6,7 @@
 #include "agent/CliSourceReactor.h"
 #include "agent/EntityManagerReactor.h"
 #include "hitless/BootStages.h"
+#include "hitless/WupSm.h"
 #include "model/BridgingInput.h"
 #include "model/Orvo.h"
 #include "model/PrivateVlanLib.h"
@@ -30,12 +31,10 @@ void Agent::doMountsComplete(Zerith::MountStatus, const Vek::Ptr<Zerith::EntityM
 
   privateVlanLibStateIs("privateVlanLibState");
   netNsCollectionIs("kns");
-
   decideStartupMode();
-
   startDynVlanIntfs();
-
   if (isHitlessStart()) wupStateIs("WupState");
+
   handleStandbyMode();
   startKernelInformation();
   startVlanIntfs();
@@ -74,6 +73,8 @@ bool Agent::isHitlessStart() const {
 }
 
 void Agent::prepareHitlessReload() {
+  wupSmIs(wupState(), bootStagesHelper(), Vek::activityManager().clock(), reloadDownErrdisableCauseStatus(),
+          this);
   bootStagesHelper()->waitForStage(BootStages::orvoStatusUpdate);
   bootStagesHelper()->waitForStage(BootStages::orvoSubIntfUp);
   bootStagesHelper()->waitForStage(BootStages::downLinksUpdate);
