@@ -71,12 +71,15 @@ def cold_start(folder):
 
 @case
 def scaling(folder):
-    counts = [PORTS, 64, 512]
-    results = in_turns(*(lambda ports=ports: start_agent(folder, ports).cpu / (VLANS * ports) for ports in counts))
-    base, *others = map(min, results)
-    for ports, cost in zip(counts[1:], others):
-        detail = f"{cost * 1e9:.0f} ns against {base * 1e9:.0f} ns"
-        yield Figure(f"CPU time of a record, {ports} ports / {PORTS} ports", cost / base, 1.5, detail)
+    counts = [0, PORTS, 64, 512]
+    results = in_turns(*(lambda ports=ports: start_agent(folder, ports).cpu for ports in counts))
+    cpu = dict(zip(counts, map(min, results)))
+    # The second pair leaves out what the process and the VLANs themselves cost.
+    for what, fixed, limit in [("CPU time of a record", 0, 1.5), ("less a start without ports", cpu[0], None)]:
+        base, *others = ((cpu[ports] - fixed) / (VLANS * ports) for ports in counts[1:])
+        for ports, cost in zip(counts[2:], others):
+            detail = f"{cost * 1e9:.0f} ns against {base * 1e9:.0f} ns"
+            yield Figure(f"{what}, {ports} ports / {PORTS} ports", cost / base, limit, detail)
 
 
 @case

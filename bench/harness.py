@@ -19,6 +19,7 @@ from dataclasses import dataclass
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent
+ISOLATE = ["unshare", "--net", "--mount", "--map-root-user"]
 CASES = {}
 
 
@@ -75,13 +76,23 @@ class Process:
         return Usage(used.ru_utime + used.ru_stime, elapsed, used.ru_maxrss / 1024)
 
 
+@functools.cache
+def isolation_cpu():
+    """What the namespaces cost at least. That is the benchmark's doing, not the host's."""
+    return min(Process([*ISOLATE, "true"], ROOT).finish().cpu for _ in range(5))
+
+
 class Host(Process):
     """orvo-host in a network namespace of its own, with `boot` as its boot file and its files in `folder`."""
 
     def __init__(self, folder, boot, *options):
         (folder / "boot.json").write_text(json.dumps(boot))
-        isolate = ["unshare", "--net", "--mount", "--map-root-user"]
-        super().__init__([*isolate, program("orvo-host"), *options, "boot.json"], folder)
+        super().__init__([*ISOLATE, program("orvo-host"), *options, "boot.json"], folder)
+
+    def finish(self):
+        usage = super().finish()
+        usage.cpu -= isolation_cpu()
+        return usage
 
     def ask(self, request):
         self.popen.stdin.write(json.dumps(request).encode() + b"\n")

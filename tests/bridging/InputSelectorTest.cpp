@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include <random>
+#include <sstream>
 
 #include "support/Switch.h"
 
@@ -111,6 +112,33 @@ TEST(InputSelector, ItsChoiceSurvivesARestartAndASecondTurnToActive) {
   EXPECT_EQ(sw.get("bridging/config"), before);
   sw.patch(source("z", R"({"vlanConfig": {"11": {}}})"));
   EXPECT_THAT(vlans(sw), ElementsAre("10", "1006", "11"));
+}
+
+TEST(InputSelector, AKillAfterAnyWriteOfAChangeOfSourceIsMadeGood) {
+  const PatchText boot = cli(R"({"vlanConfig": {"1": {}, "10": {"trunkGroup": {"g": true}}, "20": {}},
+      "switchIntfConfig": {"Ethernet1": {"switchportMode": "trunk"}, "Ethernet2": {"accessVlan": 20}}})");
+  const PatchText change = source("z", R"({"vlanConfig": {"1": {}, "10": {}, "30": {"configuredName": "x"}},
+      "switchIntfConfig": {"Ethernet1": {"accessVlan": 30}, "Ethernet3": {"switchportMode": "trunk"}},
+      "vlanConfigPriority": 200, "switchIntfConfigPriority": 200})");
+  const PatchText removal = cli(R"({"switchIntfConfig": {"Ethernet2": null}})");
+
+  Switch unharmed(boot);
+  std::vector<PatchText> state;
+  std::istringstream lines(unharmed.snapshot());
+  for (std::string line; std::getline(lines, line);) state.emplace_back(line);
+  unharmed.takeLog();
+  for (const PatchText& patch : {change, removal}) unharmed.write(state.emplace_back(patch));
+  unharmed.settle();
+  const Json expected = unharmed.get("bridging/config");
+
+  for (const Json& written : unharmed.takeLog()) {
+    state.emplace_back(written);
+    // On a standby supervisor nothing reacts while the state loads.
+    Switch sw(R"({"redundancy/status": {"protocol": "stateful", "mode": "standby"}})");
+    for (const PatchText& line : state) sw.write(line);
+    sw.patch(R"({"redundancy/status": {"mode": "active"}})");
+    EXPECT_EQ(Json::diff(expected, sw.get("bridging/config")), Json::array()) << "after " << written;
+  }
 }
 
 TEST(InputSelector, TheGlobalSettingsComeFromTheCommandLineAlone) {
