@@ -85,22 +85,23 @@ def scaling(folder):
 @case
 def latency(folder):
     last_record = ("bridging/config", "vlanConfig", str(VLANS), "intf", port_names(PORTS)[-1], "tagged")
-    launches, waits = [], []
+    launches, elapsed, cpu = [], [], []
     for _ in range(RUNS):
         (folder / "log").unlink(missing_ok=True)
         host = Host(folder, switch(PORTS), "--log", "log")
         is_done = host.get(*last_record)
         launches.append(time.monotonic() - host.start)
         while not is_done:
-            asked = time.monotonic()
+            used, asked = host.cpu(), time.monotonic()
             is_done = host.get(*last_record)
-            waits.append(time.monotonic() - asked)
+            elapsed.append(time.monotonic() - asked)
+            cpu.append(host.cpu() - used)
         host.finish()
-    waits.sort()
-    detail = f"{len(waits)} requests, longest {waits[-1] * 1e3:.0f} ms"
-    percentile = waits[math.ceil(0.99 * len(waits)) - 1]
-    yield Figure("@get during the start, 99 in 100: time slices", percentile / TIME_SLICE, 5, detail)
-    yield Figure("from launch to the first answer: time slices", min(launches) / TIME_SLICE)
+    for what, waits in [("elapsed", sorted(elapsed)), ("CPU", sorted(cpu))]:
+        detail = f"{len(waits)} requests, longest {waits[-1] * 1e3:.0f} ms"
+        percentile = waits[math.ceil(0.99 * len(waits)) - 1]
+        yield Figure(f"@get during the start, 99 in 100: {what} slices", percentile / TIME_SLICE, 5, detail)
+    yield Figure("from launch to the first answer: elapsed slices", min(launches) / TIME_SLICE)
 
 
 @case
