@@ -15,7 +15,10 @@ endif()
 # A library calls its own functions directly. Data stays interposable, so that inline variables and type
 # information exist once in the process.
 add_compile_options(-fno-semantic-interposition)
-string(APPEND CMAKE_SHARED_LINKER_FLAGS " -Wl,-Bsymbolic-functions -Wl,--no-undefined")
+string(APPEND CMAKE_SHARED_LINKER_FLAGS " -Wl,-Bsymbolic-functions")
+if(NOT ORVO_FUZZ)  # Clang links its sanitizers into the program only.
+  string(APPEND CMAKE_SHARED_LINKER_FLAGS " -Wl,--no-undefined")
+endif()
 # Types register themselves when their library is loaded, whether or not a symbol of it is used.
 add_link_options(LINKER:--no-as-needed)
 

@@ -1,22 +1,19 @@
 #include "support/Kernel.h"
 
 #include <linux/rtnetlink.h>
-#include <net/if.h>
-#include <sched.h>
-#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/socket.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <stdexcept>
 #include <system_error>
 #include <thread>
 
 #include "lanx/Namespaces.h"
+#include "support/Isolation.h"
 
 namespace Kernel {
 namespace {
@@ -42,16 +39,10 @@ nlohmann::json showLinks(const std::string& selection, const std::string& ns) {
 }  // namespace
 
 void freshNetwork() {
-  require(unshare(CLONE_NEWNET) == 0, "cannot enter a network namespace");
+  Testing::enterNewNetwork();
   while (umount2(Lanx::namespaceFolder, MNT_DETACH) == 0) {
   }
   std::filesystem::remove_all(Lanx::namespaceFolder);
-
-  const Vek::FileDescriptor control(socket(AF_INET, SOCK_DGRAM, 0));
-  ifreq request{};
-  std::strcpy(request.ifr_name, "lo");
-  request.ifr_flags = IFF_UP;
-  require(ioctl(control.get(), SIOCSIFFLAGS, &request) == 0, "cannot bring the loopback device up");
 }
 
 void ip(const std::string& commands, const std::string& ns) {
