@@ -6,8 +6,8 @@
 #include "bridging/BridgingConfigSm.h"
 #include "deferral/SwitchIntfConfigEntrySm.h"
 #include "support/Switch.h"
-#include "zerith/EntityJson.h"
 #include "vek/Type.h"
+#include "zerith/EntityJson.h"
 
 namespace Testing {
 namespace {
