@@ -29,7 +29,9 @@ bool hasPrimary(const Bridging::Config& config, const VlanConfig& secondary) {
 void VlanIntfSm::doSyncOwnCpuPort(VlanId vlanId, bool enabled) {
   const auto vlan = bridgingConfig()->vlanConfig(vlanId);
   if (!vlan) return;
-  cpuPortIs(*vlan, enabled && vlan->adminState() == Bridging::VlanAdminState::active);
+  if (!findPrimaryVlan(*bridgingConfig(), *privateVlanLibState(), *vlan)) {
+    cpuPortIs(*vlan, enabled && vlan->adminState() == Bridging::VlanAdminState::active);
+  }
   syncSecondaryVlansCpuPort(*vlan);
 }
 

@@ -1,0 +1,74 @@
+#include <gmock/gmock.h>
+
+#include "bridging/Bridging.h"
+
+namespace Testing {
+namespace {
+
+PatchText secondary(int vlanId, const char* type) {
+  return vlan(vlanId, Json{{"vlanTypeAndPrimaryVlan", {{"vlanType", type}, {"primaryVlan", 100}}}});
+}
+
+const PatchText family = all({vlan(100), secondary(101, "isolated"), secondary(102, "community")});
+
+TEST(PrivateVlan, AccessPortsJoinTheRelativesOfTheirVlan) {
+  Switch sw(all({port("Ethernet1", R"({"accessVlan": 101})"), port("Ethernet2", R"({"accessVlan": 100})")}));
+  sw.patch(family);
+  EXPECT_EQ(members(sw, 100), "Ethernet1:nonNative:transmit Ethernet2");
+  EXPECT_EQ(members(sw, 101), "Ethernet1:receive Ethernet2:nonNative:transmit");
+  EXPECT_EQ(members(sw, 102), "Ethernet2:nonNative:transmit");
+
+  sw.patch(port("Ethernet2", R"({"defaultPrivateVlanMapping": false, "privateVlanMapping": {"102": true}})"));
+  EXPECT_EQ(members(sw, 101), "Ethernet1:receive");
+  EXPECT_EQ(members(sw, 102), "Ethernet2:nonNative:transmit");
+
+  sw.patch(vlan(100, "null"));
+  EXPECT_EQ(members(sw, 101), "Ethernet1");
+  EXPECT_EQ(members(sw, 102), "");
+}
+
+TEST(PrivateVlan, SecondariesShareThePrimarysFdbAndCpuWhileItExists) {
+  Switch sw(all({family, vlanIntf("Vlan100"), vlanIntf("Vlan102")}));
+  const struct {
+    PatchText patch;
+    const char* in101;
+    const char* in102;
+    Json fids;
+  } steps[] = {
+      {"{}", "Cpu:tagged", "Cpu:tagged", {{"101", 100}, {"102", 100}}},
+      {cli(R"({"sviMapping": {"100": {"secondaryVlan": {"101": true, "102": false}}}})"),
+       "Cpu:tagged",
+       "",
+       {{"101", 100}, {"102", 100}}},
+      {cli(R"({"sviMapping": {"100": null}})"), "Cpu:tagged", "Cpu:tagged", {{"101", 100}, {"102", 100}}},
+      {vlan(100, R"({"adminState": "suspended"})"), "", "", {{"101", 100}, {"102", 100}}},
+      {vlan(100, "null"), "", "Cpu:tagged", Json::object()},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.patch.text);
+    sw.patch(step.patch);
+    EXPECT_EQ(members(sw, 101), step.in101);
+    EXPECT_EQ(members(sw, 102), step.in102);
+    EXPECT_EQ(output(sw, "vidToFidMap"), step.fids);
+    EXPECT_THAT(writtenByRestart(sw), testing::IsEmpty());
+  }
+}
+
+TEST(PrivateVlan, AMappingTrunkTranslatesThePrimaryToItsSmallestSecondary) {
+  const auto translated = [](const Switch& sw, const char* name) {
+    return output(sw, "switchIntfConfig", name, "egressVlanXlate", "100:0", "vlanId");
+  };
+  const char* mapping = R"({"switchportMode": "trunk", "trunkPrivateVlanMapping": true})";
+  Switch sw(all({family, port("Ethernet1", mapping), port("Ethernet2", mapping),
+                 port("Ethernet2", R"({"egressVlanXlate": {"100:0": {"vlanId": 7}}})")}));
+  EXPECT_EQ(members(sw, 101), "Ethernet1:tagged:receive Ethernet2:tagged:receive");
+  EXPECT_EQ(translated(sw, "Ethernet1"), 101);
+  sw.patch(vlan(101, "null"));
+  EXPECT_EQ(translated(sw, "Ethernet1"), 102);
+  sw.patch(secondary(102, "normal"));
+  EXPECT_EQ(translated(sw, "Ethernet1"), nullptr);
+  EXPECT_EQ(translated(sw, "Ethernet2"), 7);
+}
+
+}  // namespace
+}  // namespace Testing

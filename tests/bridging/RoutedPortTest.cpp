@@ -1,0 +1,111 @@
+#include <gmock/gmock.h>
+
+#include "bridging/Bridging.h"
+
+namespace Testing {
+namespace {
+
+PatchText routed(const std::string& name) {
+  return all({routable(name), port(name, R"({"enabled": false})")});
+}
+
+PatchText range(int low, int high) {
+  return cli(Json{{"internalVlanRange", {{"low", low}, {"high", high}}}});
+}
+
+bool isErrdisabled(const Switch& sw, const char* name) {
+  return !sw.get("interface/errdisable/cause/no-internal-vlan", "intfStatus", name).is_null();
+}
+
+TEST(RoutedPort, GetsTheFirstFreeIdOfTheRange) {
+  const struct {
+    PatchText before;
+    const char* pair;
+  } cases[] = {
+      {"{}", "routed 1006"},
+      {all({vlan(1006), vlanIntf("Vlan1007"), routed("Ethernet2")}), "routed 1008"},
+      {cli(R"({"internalVlanAllocationPolicy": "descending"})"), "routed 4094"},
+      {range(100, 100), "routed 100"},
+      {range(101, 100), "routed 0"},
+  };
+  for (const auto& c : cases) {
+    Switch sw(c.before);
+    sw.patch(routed("Ethernet1"));
+    EXPECT_EQ(modeAndNative(sw, "Ethernet1"), c.pair) << c.before.text;
+    EXPECT_EQ(isErrdisabled(sw, "Ethernet1"), c.pair == std::string("routed 0"));
+  }
+}
+
+TEST(RoutedPort, SharesItsVlanWithTheCpuAloneUntilItGivesItUp) {
+  for (
+      const PatchText& change : std::initializer_list<PatchText>{
+          port("Ethernet1", R"({"enabled": true})"),
+          port("Ethernet1", R"({"enabled": true, "accessVlan": 1006})"),
+          port("Ethernet1", "null"),
+          R"({"interface/config/eth/intf": {"intfConfig": {"Ethernet1": {"enabledStateLocal": "shutdown"}}}})",
+          R"({"interface/config/eth/intf": {"intfConfig": {"Ethernet1": null}}})",
+          R"({"interface/status/eth/intf": {"intfStatus": {"Ethernet1": {"forwardingModel": "bridged"}}}})",
+          R"({"interface/status/eth/intf": {"intfStatus": {"Ethernet1": null}}})",
+      }) {
+    SCOPED_TRACE(change.text);
+    Switch sw(all({routed("Ethernet1"), port("Ethernet2", R"({"switchportMode": "trunk"})")}));
+    EXPECT_EQ(members(sw, 1006), "Cpu:tagged Ethernet1");
+    EXPECT_EQ(output(sw, "vlanConfig", 1006, "configuredName"), "Ethernet1");
+    sw.patch(change);
+    EXPECT_EQ(members(sw, 1006), "no VLAN");
+    EXPECT_THAT(modeAndNative(sw, "Ethernet1"), testing::EndsWith(" 0"));
+    EXPECT_FALSE(isErrdisabled(sw, "Ethernet1"));
+  }
+}
+
+TEST(RoutedPort, LosesItsVlanToAnyoneWhoWantsTheId) {
+  for (const PatchText& claim :
+       {vlan(1006), vlanIntf("Vlan1006"), dynamicSource("a", R"({"vlans": "1006"})")}) {
+    for (const bool whileDown : {false, true}) {
+      SCOPED_TRACE(claim.text);
+      Switch sw(routed("Ethernet1"));
+      whileDown ? sw.restart(claim) : sw.patch(claim);
+      EXPECT_NE(output(sw, "vlanConfig", 1006, "internal"), true);
+      EXPECT_NE(modeAndNative(sw, "Ethernet1"), "routed 1006");
+      EXPECT_TRUE(isErrdisabled(sw, "Ethernet1"));
+    }
+  }
+}
+
+TEST(RoutedPort, RecoversAfterTenSecondsOnceAnIdIsFreeOrItHasOne) {
+  Switch sw(all({range(100, 100), routed("Ethernet1"), routed("Ethernet2"), routed("Ethernet3")}));
+  sw.advance(25);
+  EXPECT_TRUE(isErrdisabled(sw, "Ethernet2"));
+
+  sw.patch(port("Ethernet1", R"({"enabled": true})"));
+  sw.patch(R"({"interface/status/eth/intf": {"intfStatus": {"Ethernet3": null}}})");
+  sw.patch(routable("Ethernet3"));
+  ASSERT_EQ(modeAndNative(sw, "Ethernet3"), "routed 100");
+  sw.advance(10);
+  EXPECT_TRUE(isErrdisabled(sw, "Ethernet2"));
+  EXPECT_FALSE(isErrdisabled(sw, "Ethernet3"));
+
+  sw.patch(all({vlan(100), range(100, 101)}));
+  sw.advance(9);
+  EXPECT_FALSE(isErrdisabled(sw, "Ethernet2"));
+  EXPECT_TRUE(isErrdisabled(sw, "Ethernet3"));
+}
+
+TEST(RoutedPort, KeepsItsVlanAcrossARestartWhateverSourceMakesItRouted) {
+  Switch sw(R"({"bridging/config": {"defaultSwitchportMode": "routed"}})");
+  sw.patch(routable("Ethernet2"));
+  sw.patch(routed("Ethernet1"));
+  ASSERT_EQ(modeAndNative(sw, "Ethernet2"), "routed 1006");
+  EXPECT_THAT(writtenByRestart(sw), testing::IsEmpty());
+}
+
+TEST(RoutedPort, OfTwoThatHeldTheSameVlanTheFirstKeepsIt) {
+  Switch sw(all({routed("Ethernet1"), routed("Ethernet2")}));
+  sw.restart(
+      R"({"bridging/config": {"switchIntfConfig": {"Ethernet1": {"switchportModeAndNativeVlan": {"nativeVlan": 1007}}}}})");
+  EXPECT_EQ(members(sw, 1007), "Cpu:tagged Ethernet1");
+  EXPECT_EQ(members(sw, 1006), "Cpu:tagged Ethernet2");
+}
+
+}  // namespace
+}  // namespace Testing
