@@ -83,11 +83,15 @@ def isolation_cpu():
 
 
 class Host(Process):
-    """orvo-host in a network namespace of its own, with `boot` as its boot file and its files in `folder`."""
+    """orvo-host with `boot` as its boot file and its files in `folder`.
 
-    def __init__(self, folder, boot, *options):
+    It gets a network namespace of its own, unless `command` says how to start it.
+    """
+
+    def __init__(self, folder, boot, *options, command=None):
         (folder / "boot.json").write_text(json.dumps(boot))
-        super().__init__([*ISOLATE, program("orvo-host"), *options, "boot.json"], folder)
+        command = command or [*ISOLATE, program("orvo-host")]
+        super().__init__([*command, *options, "boot.json"], folder)
 
     def finish(self):
         usage = super().finish()
