@@ -71,11 +71,13 @@ void AttrLog::recordOtherAgents(const Vek::Entity& entity, Vek::AttributeId attr
 
 void AttrLog::sendLines() {
   sendQueued();
-  const std::string_view rest = queue_.empty() ? send(lines_) : lines_;
-  if (!rest.empty()) {
-    if (queue_.empty() || queue_.back().size() >= chunkSize) queue_.emplace_back();
-    queue_.back() += rest;
-    queuedSize_ += rest.size();
+  std::string_view rest = queue_.empty() ? send(lines_) : lines_;
+  queuedSize_ += rest.size();
+  while (!rest.empty()) {
+    if (queue_.empty() || queue_.back().size() == chunkSize) queue_.emplace_back();
+    const std::string_view part = rest.substr(0, chunkSize - queue_.back().size());
+    queue_.back() += part;
+    rest.remove_prefix(part.size());
   }
   lines_.clear();
 }
