@@ -155,6 +155,7 @@ TEST_F(GuestSubIntf, RestartTouchesNothingThatIsRight) {
             subIntf("Ethernet1.4", 40), config("Ethernet1.4", {{"enabledStateLocal", "shutdown"}})}));
   ASSERT_EQ(Kernel::awaitOperState("et1.1", "UP"), "UP");
   ASSERT_EQ(Kernel::awaitOperState("et1.2", "UP", "red"), "UP");
+  Kernel::awaitDelayedLinkEvents();
   const Json before = Kernel::links();
   Kernel::LinkEvents events;
   Kernel::LinkEvents eventsInRed("red");

@@ -84,6 +84,8 @@ std::string awaitOperState(const std::string& name, const std::string& expected,
   }
 }
 
+void awaitDelayedLinkEvents() { std::this_thread::sleep_for(1200ms); }
+
 LinkEvents::LinkEvents(const std::string& ns)
     : socket_(Lanx::socketAt(AF_NETLINK, SOCK_RAW | SOCK_NONBLOCK, NETLINK_ROUTE,
                              ns.empty() ? Lanx::DEFAULT_NS : Lanx::NamespaceName(ns))) {

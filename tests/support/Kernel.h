@@ -32,6 +32,9 @@ bool isUp(const nlohmann::json& link);
 // soon as it is the expected one, and else what it is after some seconds.
 std::string awaitOperState(const std::string& name, const std::string& expected, const std::string& ns = "");
 
+// The kernel holds back some events of a change for up to a second, and shows no sign of them meanwhile.
+void awaitDelayedLinkEvents();
+
 // Hears the link events of a namespace from its construction on.
 class LinkEvents {
  public:

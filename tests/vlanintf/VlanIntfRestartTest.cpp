@@ -23,6 +23,7 @@ TEST_F(GuestVlanIntfRestart, TouchesNoDeviceThatIsRight) {
   ASSERT_EQ(Kernel::awaitOperState("vlan10", "UP"), "UP");
   ASSERT_EQ(Kernel::awaitOperState("vlan20", "DORMANT"), "DORMANT");
   ASSERT_EQ(Kernel::awaitOperState("vlan40", "UP", "red"), "UP");
+  Kernel::awaitDelayedLinkEvents();
   Kernel::LinkEvents events;
   Kernel::LinkEvents redEvents("red");
 
