@@ -15,6 +15,20 @@ PARENTS = 8
 LIMIT = 3
 
 
+def vlan_intf_setup(count):
+    """The patch for `count` VLAN interfaces, and their devices as (name, base device, VLAN id)."""
+    names = [f"Vlan{vlan}" for vlan in range(1, count + 1)]
+    configs = "interface/config/eth/vlan"
+    patch = {
+        configs: {"intfConfig": dict.fromkeys(names, {"mtu": MTU, "autoState": False})},
+        "interface/status/eth/vlan": {
+            "intfStatus": {name: {"intfConfig": {"@ref": [configs, "intfConfig", name]}} for name in names}
+        },
+        "cell/1/interface/status/eth/vlan/local": {"intfStatusLocal": dict.fromkeys(names, {})},
+    }
+    return patch, [(f"vlan{vlan}", "fabric", vlan) for vlan in range(1, count + 1)]
+
+
 def subintf_setup(count):
     """The patch for `count` subinterfaces, and their devices as (name, base device, VLAN id)."""
     pairs = [(parent, vlan) for parent in range(1, PARENTS + 1) for vlan in range(1, count // PARENTS + 1)]
@@ -33,7 +47,7 @@ def subintf_setup(count):
     return patch, [(f"et{parent}.{vlan}", f"et{parent}", vlan) for parent, vlan in pairs]
 
 
-SETUPS = {"subintfs": subintf_setup}
+SETUPS = {"vlan-intfs": vlan_intf_setup, "subintfs": subintf_setup}
 
 
 def ip(ns, commands):
@@ -96,6 +110,11 @@ def device_figures(kind, what, few, many):
     for count, line in zip((few, many), lines, strict=True):
         agent, floor = map(float, line.split())
         yield Figure(f"{count} {what}: time / ip -batch", agent / floor, LIMIT, f"{agent:.1f} s, {floor:.1f} s")
+
+
+@case
+def vlan_intfs(_):
+    yield from device_figures("vlan-intfs", "VLAN interfaces", 1000, 4094)
 
 
 @case
