@@ -139,10 +139,9 @@ void VlanIntfCommon::setIntfStatusLocalNetNsName(const Vek::Ptr<Interface::IntfS
                                                  const NamespaceName& nsName) {
   if (!intfStatusLocal) return;
   const NamespaceName& oldNsName = orDefault(intfStatusLocal->netNsName());
-  FAST_TRACE(8,
-             "void Orvo::VlanIntfCommon::setIntfStatusLocalNetNsName(const Interface::IntfStatusLocal::Ptr&, "
-             "Lanx::NamespaceName): oldNsName=",
-             oldNsName, ", newNsName=", nsName);
+  FAST_TRACE(
+      8, "void Orvo::VlanIntfCommon::setIntfStatusLocalNetNsName(const Interface::IntfStatusLocal::Ptr&, ",
+      "Lanx::NamespaceName): oldNsName=", oldNsName, ", newNsName=", nsName);
   if (oldNsName != nsName) intfStatusLocal->netNsNameIs(nsName);
 }
 
