@@ -6,9 +6,13 @@
 namespace Vek {
 
 void throwNullArgument(const Entity& entity, std::string_view attribute) {
+  throwNullArgument(entity.fwkType().name(), attribute);
+}
+
+void throwNullArgument(std::string_view className, std::string_view attribute) {
   const std::string name(attribute);
-  throw RangeException("null _" + name + " parameter to mutator for " + std::string(entity.fwkType().name()) +
-                       "::" + name + " not allowed\"");
+  throw RangeException("null _" + name + " parameter to mutator for " + std::string(className) + "::" + name +
+                       " not allowed\"");
 }
 
 }  // namespace Vek

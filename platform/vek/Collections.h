@@ -11,6 +11,7 @@
 namespace Vek {
 
 [[noreturn]] void throwNullArgument(const Entity& entity, std::string_view attribute);
+[[noreturn]] void throwNullArgument(std::string_view className, std::string_view attribute);
 
 template <class T>
 void assign(Entity& owner, AttributeId attribute, T& stored, T value) {

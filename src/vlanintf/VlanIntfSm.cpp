@@ -75,6 +75,7 @@ Vek::PtrConst<Interface::VlanIntfConfig> VlanIntfSm::vlanIntfConfigAfterCodef(La
 }
 
 void VlanIntfSm::vlanIntfConfigAfterCodefIs(const Vek::PtrConst<Interface::VlanIntfConfig>& config) {
+  if (!config) Vek::throwNullArgument("Orvo::VlanIntfSm", "vlanIntfConfigAfterCodef");
   vlanIntfConfig_.follow(config->intfId(), config, this);
 }
 

@@ -10,6 +10,7 @@
 
 #include "agent/Agent.h"
 #include "services/KernelOperState.h"
+#include "vek/Trace.h"
 #include "vlanintf/VlanIntfFixture.h"
 #include "vlanintf/VlanIntfSm.h"
 
@@ -282,6 +283,24 @@ TEST_F(GuestVlanIntf, RetriesWhileAnotherDeviceHoldsItsVlanIdOrName) {
   sw.advance(0.5);
   EXPECT_TRUE(retries.empty());
   EXPECT_THAT(vlanDevices(), ElementsAre("vlan10 10 up", "vlan20 20 up", "vlan30 30 up"));
+}
+
+TEST_F(GuestVlanIntf, RefusesAFabricNameThatTheKernelWouldCutOnceAndForAll) {
+  Kernel::ip("link add fifteen-letters up type dummy");
+  setenv("FABRIC_DEVICE_NAME", "fifteen-letters+", 1);
+  Switch sw(bridge());
+  unsetenv("FABRIC_DEVICE_NAME");
+
+  testing::internal::CaptureStderr();
+  Vek::traceLevelIs(0);
+  sw.patch(svi(10));
+  sw.patch(bridge("02:00:00:00:00:02"));
+  sw.advance(2);
+  Vek::traceLevelIs(Vek::traceLevelOff);
+  const std::string traces = testing::internal::GetCapturedStderr();
+  EXPECT_THAT(traces, testing::HasSubstr("name too long"));
+  EXPECT_EQ(traces.find("name too long"), traces.rfind("name too long"));
+  EXPECT_THAT(vlanDevices(), IsEmpty());
 }
 
 TEST_F(GuestVlanIntf, EndsTheProcessWhenADeviceCannotBeSetDown) {
