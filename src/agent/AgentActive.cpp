@@ -88,7 +88,7 @@ void Agent::startBridging() {
                      mounted<Interface::EthIntfStatusDir>("interface/status/eth/intf"));
   inputSelectorSmIs(inputDir, bridgingConfigSm(), ethIntfConfigs, ethSource, switchIntfConfigs, fdbConfigs,
                     config, cliInput(), mounted<Bridging::HwCapabilities>("bridging/hwcapabilities"));
-  bridgingConfigSm()->doDelStalePorts();
+  bridgingConfigSm()->doDelLeftovers();
 }
 
 void Agent::startLinkStatusLogging() {

@@ -96,7 +96,7 @@ void BridgingConfigSm::handleInitialized() {
   switchIntfConfigCodefIs(clock, allSwitchIntfConfigs(), this);
 
   initializeVlanIntfs();
-  recoveryTimer_.timeMinIs(Vek::asSoonAsPossible);
+  startRecoveryTimer();
   for (const auto& [vlanId, state] : privateVlanLibState()->primaryVlan()) handlePrivateVlanLibState(vlanId);
   initializeFdbConfigs();
   handleSviMapping();

@@ -52,7 +52,6 @@ class BridgingConfigSm : public Vek::Machine {
   VEK_TABLE(Lanx::IntfId, Bridging::VlanIdOrNone, internalVlanId);
   VEK_TABLE(Lanx::IntfId, Bridging::VlanIdOrNone, startupInternalVlanId);
   VEK_TABLE(Bridging::VlanId, Lanx::IntfId, startupRoutedPort);
-  VEK_STATE(OrvoUtils::VlanIdSet, mvrpVlans);
   VEK_STATE(bool, initialized);
   VEK_INPUT(const Interface::EthIntfStatusDir, ethIntfStatusDir);
 
@@ -97,8 +96,8 @@ class BridgingConfigSm : public Vek::Machine {
   void switchIntfConfigAfterCodefDel(Lanx::IntfId intfId);
   // Brings all VLANs in line with the selected source.
   void handleVlanConfig();
-  // Once the ports' sources are chosen: clears the output of the ports that left before this start.
-  void doDelStalePorts();
+  // Once the selector has run: clears the output of the ports and static entries that left before this start.
+  void doDelLeftovers();
 
   // The output's VLANs.
   // Null for noVlan too.
@@ -107,15 +106,18 @@ class BridgingConfigSm : public Vek::Machine {
   bool isStaticVlan(Bridging::VlanId vlanId) const;
   // Redoes every native VLAN and membership that depends on this VLAN, which may have just gone.
   void doSyncPorts(Bridging::VlanId vlanId);
+  void deleteVlan(Bridging::VlanId vlanId);
+  void removeFromAllVlans(Lanx::IntfId intfId);
   // Leaves the VLAN's own members to the caller.
   void updateVlanType(Bridging::VlanConfig& vlan, Bridging::VlanTypeAndPrimaryVlan type);
   void updateTrunkGroup(Bridging::VlanConfig& vlan, const TrunkGroups& groups);
+  void updateTrunkGroup(Bridging::VlanConfig& vlan, const Vek::String8& name, bool wanted);
   void handleFdbConfig(Bridging::VlanId vlanId);
   void handleVidToFidMap(Bridging::VlanId vlanId);
 
   // Private VLANs and the "Cpu" member.
-  // By the VLAN's own interface or, for a secondary, by its primary; its secondaries follow.
-  void updateCpuPort(Bridging::VlanConfig& vlan);
+  // The rule for a VLAN that is no secondary.
+  bool getsOwnCpuPort(const Bridging::VlanConfig& vlan) const;
   void maybeSyncCpuPort(Bridging::VlanId vlanId);
   void doSyncCpuPort(const Bridging::VlanConfig& primary, Bridging::VlanConfig& secondary);
   // anyVlan when there is none.
@@ -127,22 +129,22 @@ class BridgingConfigSm : public Vek::Machine {
   // Uses up the port's claim from before this start; noVlan if that id is taken now.
   Bridging::VlanIdOrNone takeStartupInternalVlanId(Lanx::IntfId intfId);
   void createRoutedPortVlanConfig(Bridging::VlanId vlanId, Lanx::IntfId intfId);
-  void deleteRoutedPortVlanConfig(Lanx::IntfId intfId);
-  // For a port that is switched or gone: its internal VLAN, its claim to one and its errdisable all end.
+  // For a port that is switched or gone: its claim from before this start and its errdisable end.
   void forgetRoutedPort(Lanx::IntfId intfId);
   // Frees the id for a real VLAN, and errdisables the port that held it.
   void handleInternalVlanIdInUse(Bridging::VlanId vlanId);
 
   // Dynamic VLANs.
   void doCreateDynVlan(Bridging::VlanId vlanId, const Vek::String8& configSrcName,
-                       const Bridging::Input::VlanIdSet& vlanIdSet);
+                       const Bridging::Input::VlanIdSet& vlanIdSet, bool mvrpDynVlan);
   void doDelDynVlan(Bridging::VlanId vlanId);
   // The highest-ranking source that wants the VLAN; empty if none does.
   Vek::String8 getDynVlanConfigSource(Bridging::VlanId vlanId) const;
-  // Such a VLAN runs only on the trunks that a client allows it on.
-  bool isPrunedByMvrp(Bridging::VlanId vlanId) const {
-    return mvrpVlans_.vlan(vlanId) && !isStaticVlan(vlanId);
-  }
+  // A VLAN that MVRP asks for and that is not static runs only on the trunks that a client allows it on. That
+  // is the same for every port, so it is kept here, once. The caller syncs the ports.
+  bool isPrunedByMvrp(Bridging::VlanId vlanId) const { return prunedVlans_.vlan(vlanId); }
+  void maybePruneMvrpVlan(Bridging::VlanId vlanId);
+  void doUnpruneMvrpVlan(Bridging::VlanId vlanId) { prunedVlans_.doRemove(vlanId); }
 
  private:
   void handleInitialized();
@@ -155,9 +157,9 @@ class BridgingConfigSm : public Vek::Machine {
   void handleVlanConfig(Bridging::VlanId vlanId);
   void handleUnstagedVlan(Bridging::VlanId vlanId);
   void handleSwitchIntfConfig(Lanx::IntfId intfId);
+  void doDelStalePorts();
 
   void handleOutputVlan(Bridging::VlanId vlanId);
-  void deleteVlan(Bridging::VlanId vlanId);
 
   void handleCliConfigReplaced();
   void handleAllVidToFidMap();
@@ -175,6 +177,7 @@ class BridgingConfigSm : public Vek::Machine {
   void handleVlanIntfConfig(Lanx::IntfId intfId);
   void handleEthIntfConfig(Lanx::IntfId intfId);
   void handleEthIntfStatus(Lanx::IntfId intfId);
+  void startRecoveryTimer();
   void handleRecoveryTimer();
 
   void handleDynVlanIdSet();
@@ -186,8 +189,12 @@ class BridgingConfigSm : public Vek::Machine {
   Vek::OrderedMap<Bridging::VlanId, StagedVlan> vlanConfigAfterCodef_;
   Vek::OrderedMap<Lanx::IntfId, StagedPort> switchIntfConfigAfterCodef_;
   OrvoUtils::VlanIdSet outputVlans_;  // The ids in use, for the allocator to skip quickly.
+  OrvoUtils::VlanIdSet prunedVlans_;
   Vek::ClockReactor recoveryTimer_{this};
 };
+
+// Takes its internal VLAN from the port that holds it.
+void deleteRoutedPortVlanConfig(BridgingConfigSm* sm, Lanx::IntfId intfId, Bridging::VlanId vlanId);
 
 Vek::Ptr<BridgingConfigSm> bridgingConfigSmFactory(
     const Vek::PtrConst<Bridging::Input::Config>& configIn,

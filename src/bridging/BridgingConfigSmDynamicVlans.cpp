@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "bridging/BridgingConfigSm.h"
+#include "bridging/CpuPort.h"
 #include "bridging/DynAllowedVlanSm.h"
 #include "bridging/DynVlanSm.h"
 #include "bridging/SwitchIntfSm.h"
@@ -41,6 +42,7 @@ void BridgingConfigSm::handleDynVlanIdSet() {
 }
 
 void BridgingConfigSm::handleDynVlanIdSet(const Vek::String8& name) {
+  FAST_TRACE(8, name);
   if (const auto source = dynVlanDir()->entity<VlanIdSet>(name)) {
     FAST_TRACE(8, "Create DynVlanSm ", name);
     dynVlanSmIs(name, name, source, this);
@@ -52,8 +54,8 @@ void BridgingConfigSm::handleDynVlanIdSet(const Vek::String8& name) {
 }
 
 void BridgingConfigSm::doCreateDynVlan(VlanId vlanId, const Vek::String8& configSrcName,
-                                       const VlanIdSet& vlanIdSet) {
-  FAST_TRACE(8, vlanId, " ", configSrcName);
+                                       const VlanIdSet& vlanIdSet, bool mvrpDynVlan) {
+  FAST_TRACE(8, vlanId, " ", mvrpDynVlan, " ", configSrcName);
   if (isStaticVlan(vlanId)) return;
   handleInternalVlanIdInUse(vlanId);
 
@@ -62,10 +64,21 @@ void BridgingConfigSm::doCreateDynVlan(VlanId vlanId, const Vek::String8& config
   vlan->configSourceIs(configSrcName);
   vlan->adminStateIs(Bridging::VlanAdminState::active);
   vlan->configuredNameIs(dynVlanName(vlanId));
-  updateTrunkGroup(*vlan, vlanIdSet.trunkGroup());
   updateVlanType(*vlan, {});
-  updateCpuPort(*vlan);
+  const bool getsCpuPort = getsOwnCpuPort(*vlan);
+  if (getsCpuPort) FAST_TRACE(0, " Adding Cpu port for dyn. vlan ", Lanx::VlanIntfId::intfId(vlanId));
+  cpuPortIs(*vlan, getsCpuPort);
+  maybeSyncCpuPort(vlanId);
+  updateTrunkGroup(*vlan, vlanIdSet.trunkGroup());
+  if (mvrpDynVlan) maybePruneMvrpVlan(vlanId);
   doSyncPorts(vlanId);
+}
+
+void BridgingConfigSm::maybePruneMvrpVlan(VlanId vlanId) {
+  FAST_TRACE(8, "Mvrp dynamic vlan ", vlanId);
+  if (isStaticVlan(vlanId)) return;
+  FAST_TRACE(8, "Static entry for vlan ", vlanId, " does not exist");
+  prunedVlans_.doAdd(vlanId);
 }
 
 void BridgingConfigSm::doDelDynVlan(VlanId vlanId) {
@@ -92,6 +105,7 @@ void BridgingConfigSm::handleDynAllowedVlan() {
 }
 
 void BridgingConfigSm::handleDynAllowedVlan(const Vek::String8& name) {
+  FAST_TRACE(8, name);
   if (const auto client = dynAllowedVlanDir()->entity<Bridging::Input::AllowedVlans>(name)) {
     FAST_TRACE(8, "Create DynAllowedVlanSm ", name);
     dynAllowedVlanSmIs(name, name, client, this);

@@ -12,10 +12,7 @@ using Bridging::VlanId;
 
 void BridgingConfigSm::initializeFdbConfigs() {
   for (const auto& [vlanId, input] : fdbConfigDir()->fdbConfig()) handleFdbConfig(vlanId);
-  // Whatever the output holds besides is left over from before this start.
-  for (const auto& [fid, output] : config()->fdbConfig()) {
-    if (VlanId::isValid(fid)) handleFdbConfig(VlanId(fid));
-  }
+  for (const auto& [vlanId, fid] : config()->vidToFidMap()) handleFdbConfig(vlanId);
 }
 
 void BridgingConfigSm::handleFdbConfig(VlanId vlanId) {
@@ -33,7 +30,7 @@ void BridgingConfigSm::handleAllVidToFidMap() {
 }
 
 void BridgingConfigSm::handleVidToFidMap(VlanId vlanId) {
-  FAST_TRACE(7, " for ", vlanId);
+  FAST_TRACE(7, __PRETTY_FUNCTION__, " for ", vlanId);
   if (const Bridging::Fid fid = cliConfig()->vidToFidMap(vlanId)) {
     FAST_TRACE(7, "added mapping from ", vlanId, " to ", fid);
     config()->vidToFidMapIs(vlanId, fid);
@@ -44,8 +41,9 @@ void BridgingConfigSm::handleVidToFidMap(VlanId vlanId) {
 }
 
 void BridgingConfigSm::handleIeeeReservedForwarding() {
-  for (const auto& [addr, forwarded] : cliConfig()->ieeeReservedForwarding())
+  for (const auto& [addr, forwarded] : cliConfig()->ieeeReservedForwarding()) {
     handleIeeeReservedForwarding(addr);
+  }
   for (const auto& [addr, forwarded] : config()->ieeeReservedForwarding()) handleIeeeReservedForwarding(addr);
 }
 

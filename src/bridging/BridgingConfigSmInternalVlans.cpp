@@ -19,19 +19,34 @@ using Lanx::IntfId;
 constexpr Vek::Seconds minErrdisableTime = 10;
 constexpr Vek::Seconds recoveryInterval = 10;
 
+bool listsAsRouted(const Bridging::Input::Config* source, IntfId intfId) {
+  const auto port = source ? source->switchIntfConfig(intfId) : nullptr;
+  return port && !port->enabled();
+}
+
+// For a port that has lost its Ethernet configuration or status.
+void releaseAndResync(BridgingConfigSm* sm, SwitchIntfSm& port, const char* operation) {
+  const VlanIdOrNone held = sm->internalVlanId(port.intfId());
+  if (held == noVlan) return;
+  FAST_TRACE(8, operation, " deleting routed port vlan config for ", port.intfId());
+  deleteRoutedPortVlanConfig(sm, port.intfId(), VlanId(held));
+  port.doSyncSwitchportModeAndNativeVlan();
+}
+
 }  // namespace
 
-// A routed port keeps its internal VLAN across a restart. Of two that name the same one, the first does.
+// A port that the selected source or the command line lists as routed keeps its internal VLAN across a
+// restart. Of two that name the same one, the first does.
 void BridgingConfigSm::findStartupInternalVlans() {
   for (const auto& [intfId, port] : config()->switchIntfConfig()) {
     const auto [mode, nativeVlan] = port->switchportModeAndNativeVlan();
     if (mode != SwitchportMode::routed || nativeVlan == noVlan) continue;
-    auto input = allSwitchIntfConfigs()->switchIntfConfig(intfId);
-    if (!input) input = cliConfig()->switchIntfConfig(intfId);
+    if (!listsAsRouted(configIn(), intfId) && !listsAsRouted(cliConfig(), intfId)) continue;
     const auto ethIntfConfig = ethIntfConfigDir()->intfConfig(intfId);
-    if (!input || input->enabled() || !ethIntfConfig || !ethIntfConfig->enabled()) continue;
+    if (!ethIntfConfig || !ethIntfConfig->enabled()) continue;
     const VlanId vlanId(nativeVlan);
     if (startupRoutedPort_.contains(vlanId)) continue;
+    VEK_ASSERT_TEXT(!startupInternalVlanId(intfId), "!startupInternalVlanId( iter->intfId() )");
     startupInternalVlanIdIs(intfId, vlanId);
     startupRoutedPortIs(vlanId, intfId);
   }
@@ -85,15 +100,15 @@ void BridgingConfigSm::createRoutedPortVlanConfig(VlanId vlanId, IntfId intfId) 
   doSyncPorts(vlanId);
 }
 
-void BridgingConfigSm::deleteRoutedPortVlanConfig(IntfId intfId) {
-  const auto held = internalVlanId_.erase(intfId);
-  if (!held) return;
-  const VlanId vlanId(*held);
+void deleteRoutedPortVlanConfig(BridgingConfigSm* sm, IntfId intfId, VlanId vlanId) {
   FAST_TRACE(3, "deleteRoutedPortVlanConfig vlanId: ", vlanId, " intfId: ", intfId);
-  routedPortDel(vlanId);
-  deleteVlan(vlanId);
-  if (const auto port = config()->switchIntfConfig(intfId))
+  VEK_ASSERT(vlanId);
+  sm->internalVlanIdDel(intfId);
+  sm->routedPortDel(vlanId);
+  sm->deleteVlan(vlanId);
+  if (const auto port = sm->config()->switchIntfConfig(intfId)) {
     port->switchportModeAndNativeVlanIs({SwitchportMode::routed, noVlan});
+  }
 }
 
 // Such a VLAN is left over from before this start.
@@ -103,9 +118,9 @@ void BridgingConfigSm::deleteUnownedInternalVlan(VlanId vlanId) {
 }
 
 void BridgingConfigSm::forgetRoutedPort(IntfId intfId) {
-  if (const VlanIdOrNone claimed = takeStartupInternalVlanId(intfId))
+  if (const VlanIdOrNone claimed = takeStartupInternalVlanId(intfId)) {
     deleteUnownedInternalVlan(VlanId(claimed));
-  deleteRoutedPortVlanConfig(intfId);
+  }
   noInternalVlanIdCauseStatus()->intfStatusDel(intfId);
 }
 
@@ -114,7 +129,7 @@ void BridgingConfigSm::handleInternalVlanIdInUse(VlanId vlanId) {
   const IntfId intfId = routedPort(vlanId);
   FAST_TRACE(3, "handleInternalVlanIdInUse deleting routed port vlan config for intfId: ", intfId,
              " vlanId: ", vlanId);
-  deleteRoutedPortVlanConfig(intfId);
+  deleteRoutedPortVlanConfig(this, intfId, vlanId);
   noInternalVlanIdCauseStatus()->intfStatusIs(intfId, Vek::now());
 }
 
@@ -140,7 +155,7 @@ void BridgingConfigSm::handleEthIntfConfig(IntfId intfId) {
   if (port->ethIntfConfig()) {
     port->handleEnabledStateLocal();
   } else {
-    port->releaseInternalVlan();
+    releaseAndResync(this, *port, __PRETTY_FUNCTION__);
   }
 }
 
@@ -150,7 +165,16 @@ void BridgingConfigSm::handleEthIntfStatus(IntfId intfId) {
   const Vek::Ptr<SwitchIntfSm> port = switchIntfSm(intfId);
   if (!port) return;
   port->ethIntfStatusIs(ethIntfStatusDir()->intfStatus(intfId));
-  if (!port->ethIntfStatus()) port->releaseInternalVlan();
+  if (!port->ethIntfStatus()) releaseAndResync(this, *port, __PRETTY_FUNCTION__);
+}
+
+void BridgingConfigSm::startRecoveryTimer() {
+  // A time still to come was read from the clock of an earlier run, and could hold its port down for days.
+  const Vek::Seconds now = Vek::now();
+  for (const auto& [intfId, since] : noInternalVlanIdCauseStatus()->intfStatus()) {
+    if (since > now) noInternalVlanIdCauseStatus()->intfStatusIs(intfId, now);
+  }
+  recoveryTimer_.timeMinIs(Vek::asSoonAsPossible);
 }
 
 // One free id lets every waiting port try again; those that find none are errdisabled anew.
@@ -160,10 +184,8 @@ void BridgingConfigSm::handleRecoveryTimer() {
   const auto& errdisabled = noInternalVlanIdCauseStatus()->intfStatus();
   const bool idIsFree = !errdisabled.empty() && allocateInternalVlanId() != noVlan;
   for (const auto& [intfId, since] : errdisabled) {
-    // A time still to come was read from the clock of an earlier run.
-    const bool isRecent = since <= now && now - since < minErrdisableTime;
-    if (!isRecent && (idIsFree || internalVlanId_.contains(intfId)))
-      noInternalVlanIdCauseStatus()->intfStatusDel(intfId);
+    if (now - since < minErrdisableTime) continue;
+    if (idIsFree || internalVlanId_.contains(intfId)) noInternalVlanIdCauseStatus()->intfStatusDel(intfId);
   }
   recoveryTimer_.timeMinIs(now + recoveryInterval);
 }

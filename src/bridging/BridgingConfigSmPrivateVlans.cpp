@@ -42,22 +42,16 @@ void BridgingConfigSm::handleSviMapping(VlanId vlanId) {
   if (const auto mapping = cliConfig()->sviMapping(vlanId)) {
     sviMappingSmIs(vlanId, mapping, config()->sviMappingIs(vlanId), this);
   } else {
+    // The secondaries keep their "Cpu" members until they are next evaluated.
     config()->sviMappingDel(vlanId);
-    maybeSyncCpuPort(vlanId);
   }
 }
 
-void BridgingConfigSm::updateCpuPort(VlanConfig& vlan) {
-  if (vlan.internal()) return cpuPortIs(vlan, true);
-  // A secondary skips its own rule, which would only make the member flap.
-  if (!findPrimaryVlan(*config(), *privateVlanLibState(), vlan)) {
-    const Lanx::IntfId intfId = Lanx::VlanIntfId::intfId(vlan.vlanId());
-    const auto svi = findVlanIntfConfig(*vlanIntfConfig(), *dynVlanIntfList(), intfId);
-    const bool member = svi && svi->enabled() && vlan.adminState() == Bridging::VlanAdminState::active;
-    FAST_TRACE(0, member ? " Adding Cpu port for vlan " : " Removing Cpu port for vlan", intfId);
-    cpuPortIs(vlan, member);
-  }
-  maybeSyncCpuPort(vlan.vlanId());
+bool BridgingConfigSm::getsOwnCpuPort(const VlanConfig& vlan) const {
+  if (vlan.internal()) return true;
+  const auto svi =
+      findVlanIntfConfig(*vlanIntfConfig(), *dynVlanIntfList(), Lanx::VlanIntfId::intfId(vlan.vlanId()));
+  return svi && svi->enabled() && vlan.adminState() == Bridging::VlanAdminState::active;
 }
 
 void BridgingConfigSm::maybeSyncCpuPort(VlanId vlanId) {

@@ -82,12 +82,12 @@ void BridgingConfigSm::handleVlanConfig(VlanId vlanId) {
 }
 
 void BridgingConfigSm::handleUnstagedVlan(VlanId vlanId) {
-  if (dynVlanSrcTable()->dynVlanSrc().contains(vlanId)) {
+  if (const auto sources = dynVlanSrcTable()->dynVlanSrc(vlanId)) {
     const Vek::String8 name = getDynVlanConfigSource(vlanId);
     FAST_TRACE(2, "Vlan ", vlanId, " is dynamic now. ConfigSource:", name);
     const Vek::Ptr<DynVlanSm> sm = dynVlanSm(name);
     VEK_ASSERT(sm);
-    doCreateDynVlan(vlanId, name, *sm->vlanIdSet());
+    doCreateDynVlan(vlanId, name, *sm->vlanIdSet(), sources->vlanSource(mvrpSourceName));
   } else if (!isKeptForRoutedPort(vlanId)) {
     FAST_TRACE(2, "Deleting vlanConfig for vlan ", vlanId);
     deleteVlan(vlanId);
@@ -119,10 +119,21 @@ void BridgingConfigSm::handleSwitchIntfConfig(IntfId intfId) {
     return;
   }
   FAST_TRACE(2, "Deleting SwitchIntfConfig and reactor for intf ", intfId);
-  switchIntfSmDel(intfId);
-  for (const auto& [vlanId, vlan] : config()->vlanConfig()) vlan->intfDel(intfId);
-  forgetRoutedPort(intfId);
+  if (const Vek::Ptr<SwitchIntfSm> sm = switchIntfSm(intfId)) {
+    sm->doPrepareToDie();
+    switchIntfSmDel(intfId);
+  } else {
+    removeFromAllVlans(intfId);
+    forgetRoutedPort(intfId);
+  }
   config()->switchIntfConfigDel(intfId);
+}
+
+void BridgingConfigSm::doDelLeftovers() {
+  doDelStalePorts();
+  for (const auto& [fid, output] : config()->fdbConfig()) {
+    if (VlanId::isValid(fid)) handleFdbConfig(VlanId(fid));
+  }
 }
 
 void BridgingConfigSm::doDelStalePorts() {

@@ -25,8 +25,9 @@ Vlans privateVlanRelatives(const Bridging::Config& config, VlanId vlanId) {
   const Vek::PtrConst<VlanConfig> vlan = config.vlanConfig(vlanId);
   Vlans relatives;
   for (const auto& [otherId, other] : config.vlanConfig()) {
-    if (other->vlanTypeAndPrimaryVlan().primaryVlan == vlanId || namesAsPrimary(vlan, otherId))
+    if (other->vlanTypeAndPrimaryVlan().primaryVlan == vlanId || namesAsPrimary(vlan, otherId)) {
       relatives.push_back(other);
+    }
   }
   return relatives;
 }
@@ -46,12 +47,18 @@ void BridgingConfigSm::handleOutputVlan(VlanId vlanId) {
 }
 
 void BridgingConfigSm::deleteVlan(VlanId vlanId) {
+  VEK_ASSERT_TEXT(!routedPort_.contains(vlanId), "!routedPortIteratorConst().isMemberOf( vlanId )");
   const Vek::Ptr<VlanConfig> vlan = findVlan(vlanId);
   if (!vlan) return;
   config()->vlanConfigDel(vlanId);
   doSyncPorts(vlanId);
-  if (const auto primary = findVlan(vlan->vlanTypeAndPrimaryVlan().primaryVlan))
+  if (const auto primary = findVlan(vlan->vlanTypeAndPrimaryVlan().primaryVlan)) {
     doSyncPorts(primary->vlanId());
+  }
+}
+
+void BridgingConfigSm::removeFromAllVlans(Lanx::IntfId intfId) {
+  for (const auto& [vlanId, vlan] : config()->vlanConfig()) vlan->intfDel(intfId);
 }
 
 void BridgingConfigSm::doSyncPorts(VlanId vlanId) {
@@ -92,6 +99,17 @@ void BridgingConfigSm::updateTrunkGroup(VlanConfig& vlan, const TrunkGroups& gro
     if (!wanted || vlan.trunkGroup(name)) continue;
     FAST_TRACE(8, "Adding trunkGroup:", name, " to vlan:", vlan.vlanId());
     vlan.trunkGroupIs(name, true);
+  }
+}
+
+void BridgingConfigSm::updateTrunkGroup(VlanConfig& vlan, const Vek::String8& name, bool wanted) {
+  if (wanted == vlan.trunkGroup(name)) return;
+  if (wanted) {
+    FAST_TRACE(8, "Adding trunkGroup:", name, "to vlan:", vlan.vlanId());
+    vlan.trunkGroupIs(name, true);
+  } else {
+    FAST_TRACE(8, "Removing trunkGroup:", name, "from vlan:", vlan.vlanId());
+    vlan.trunkGroupDel(name);
   }
 }
 

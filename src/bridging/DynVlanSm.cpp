@@ -10,6 +10,7 @@ VEK_TRACE_FACILITY("BridgingSm");
 
 namespace Orvo {
 
+using Bridging::VlanConfig;
 using Bridging::VlanId;
 using Bridging::Input::VlanIdSet;
 
@@ -22,32 +23,30 @@ DynVlanSm::DynVlanSm(Vek::String8 name, const Vek::PtrConst<VlanIdSet>& vlanIdSe
   vlanIdSet_.watch(vlanIdSet)
       .on(VlanIdSet::onVlans, [this] { handleVlans(); })
       .on(VlanIdSet::onConfigPriority, [this] { handleVlans(); })
-      .on(VlanIdSet::onTrunkGroup, [this](const Vek::String8&) { handleTrunkGroup(); });
+      .on(VlanIdSet::onTrunkGroup, [this](const Vek::String8& group) { handleTrunkGroup(group); });
 }
 
 void DynVlanSm::handleInitialized() {
   FAST_TRACE(8);
+  initializedIs(true);
   handleVlans();
+  handleTrunkGroup();
 }
 
 void DynVlanSm::doPrepareToDie() {
+  VEK_ASSERT(initialized());
   FAST_TRACE(8);
-  vlansIs({});
+  maybeDelVlans({});
 }
 
 void DynVlanSm::handleVlans() {
+  FAST_TRACE(8);
+  VEK_ASSERT(initialized());
   FAST_TRACE(8, "Vlans from ", name_, "(", vlanIdSet_->vlans(), ")");
-  OrvoUtils::VlanIdSet vlans;
-  OrvoUtils::computeVlanSet(vlans, vlanIdSet_->vlans());
-  vlansIs(vlans);
-}
-
-void DynVlanSm::vlansIs(const OrvoUtils::VlanIdSet& vlans) {
-  OrvoUtils::VlanIdSet released = std::exchange(vlans_, vlans);
-  released.doRemove(vlans);
-  if (isMvrp()) parent_->mvrpVlansIs(vlans);
-  vlans.forEach([this](VlanId vlanId) { requestVlan(vlanId); });
-  released.forEach([this](VlanId vlanId) { releaseVlan(vlanId); });
+  OrvoUtils::VlanIdSet wanted;
+  OrvoUtils::computeVlanSet(wanted, vlanIdSet_->vlans());
+  wanted.forEach([this](VlanId vlanId) { requestVlan(vlanId); });
+  maybeDelVlans(wanted);
 }
 
 void DynVlanSm::requestVlan(VlanId vlanId) {
@@ -56,11 +55,14 @@ void DynVlanSm::requestVlan(VlanId vlanId) {
   const bool isNew = !sources->vlanSource(name_);
   sources->vlanSourceIs(name_, true);
   if (isFirst) {
-    parent_->doCreateDynVlan(vlanId, name_, *vlanIdSet());
+    parent_->doCreateDynVlan(vlanId, name_, *vlanIdSet(), isMvrp());
     parent_->handleFdbConfig(vlanId);
     return;
   }
 
+  // Whoever owns the VLAN, and whoever asked first.
+  const bool startsPruning = isNew && isMvrp();
+  if (startsPruning) parent_->maybePruneMvrpVlan(vlanId);
   const Vek::Ptr<DynVlanSm> owner = ownerOf(vlanId);
   if (!owner) return;
   FAST_TRACE(8, "Current vlanId(", vlanId, ") this src:", name_, " pri:", vlanIdSet_->configPriority(),
@@ -68,15 +70,23 @@ void DynVlanSm::requestVlan(VlanId vlanId) {
   FAST_TRACE(8, "current source:", owner->name(), " with pri:", owner->vlanIdSet()->configPriority());
   if (outranks(*vlanIdSet(), *owner->vlanIdSet())) {
     doModifyDynVlanCfg(vlanId);
-  } else if (isNew && isMvrp()) {
-    parent_->doSyncPorts(vlanId);  // It is pruned now, whoever owns it.
+  } else if (startsPruning) {
+    parent_->doSyncPorts(vlanId);
   }
+}
+
+void DynVlanSm::maybeDelVlans(const OrvoUtils::VlanIdSet& wanted) {
+  FAST_TRACE(8);
+  OrvoUtils::VlanIdSet released = std::exchange(vlans_, wanted);
+  released.doRemove(wanted);
+  released.forEach([this](VlanId vlanId) { releaseVlan(vlanId); });
 }
 
 void DynVlanSm::releaseVlan(VlanId vlanId) {
   FAST_TRACE(8, "Removing ", name_, " from vlanId:", vlanId);
   const auto sources = parent_->dynVlanSrcTable()->dynVlanSrc(vlanId);
   sources->vlanSourceDel(name_);
+  if (isMvrp()) parent_->doUnpruneMvrpVlan(vlanId);
   if (sources->vlanSource().empty()) {
     parent_->doDelDynVlan(vlanId);
     parent_->handleFdbConfig(vlanId);
@@ -102,14 +112,34 @@ void DynVlanSm::doModifyDynVlanCfg(VlanId vlanId) {
   if (!vlan) return;
   vlan->configSourceIs(name_);
   parent_->updateTrunkGroup(*vlan, vlanIdSet_->trunkGroup());
-  parent_->doSyncPorts(vlanId);
+  updateSwitchIntf(*vlan);
+}
+
+void DynVlanSm::updateSwitchIntf(const VlanConfig& vlan) {
+  FAST_TRACE(8, vlan.vlanId());
+  parent_->doSyncPorts(vlan.vlanId());
+}
+
+template <class Update>
+void DynVlanSm::updateOwnedVlans(Update update) {
+  vlans_.forEach([&](VlanId vlanId) {
+    if (ownerOf(vlanId).get() != this) return;
+    const auto vlan = parent_->findVlan(vlanId);
+    update(*vlan);
+    updateSwitchIntf(*vlan);
+  });
 }
 
 void DynVlanSm::handleTrunkGroup() {
   FAST_TRACE(8);
-  vlans_.forEach([this](VlanId vlanId) {
-    if (ownerOf(vlanId).get() == this) doModifyDynVlanCfg(vlanId);
-  });
+  VEK_ASSERT(initialized());
+  updateOwnedVlans([this](VlanConfig& vlan) { parent_->updateTrunkGroup(vlan, vlanIdSet_->trunkGroup()); });
+}
+
+void DynVlanSm::handleTrunkGroup(const Vek::String8& group) {
+  FAST_TRACE(8, group);
+  const bool wanted = vlanIdSet_->trunkGroup(group);
+  updateOwnedVlans([&](VlanConfig& vlan) { parent_->updateTrunkGroup(vlan, group, wanted); });
 }
 
 Vek::Ptr<DynVlanSm> dynVlanSmFactory(const Vek::String8& name, const Vek::PtrConst<VlanIdSet>& vlanIdSet,

@@ -1,6 +1,7 @@
 #include "bridging/PrimaryVlanSm.h"
 
 #include "bridging/BridgingConfigSm.h"
+#include "bridging/CpuPort.h"
 #include "bridging/SwitchIntfSm.h"
 #include "vek/Trace.h"
 
@@ -22,27 +23,51 @@ PrimaryVlanSm::PrimaryVlanSm(const Vek::PtrConst<PrimaryVlanState>& primaryVlanS
 
 void PrimaryVlanSm::handleInitialized() {
   FAST_TRACE(8, "PrimaryVlanSm::handleInitialized(", primaryVlan(), ")");
+  initializedIs(true);
   for (const auto& [vlanId, type] : primaryVlanState_->secondaryVlan()) handleSecondaryVlan(vlanId);
+}
+
+bool PrimaryVlanSm::hasSecondary(VlanId secondaryVlan) const {
+  return primaryVlanState_->secondaryVlan(secondaryVlan) != Bridging::VlanType::normal;
 }
 
 void PrimaryVlanSm::handleSecondaryVlan(VlanId secondaryVlan) {
   FAST_TRACE(8, "PrimaryVlanSm::handleSecondaryVlan(", secondaryVlan, ")");
+  VEK_ASSERT(initialized());
   const auto primary = parent_->findVlan(primaryVlan());
   const auto secondary = parent_->findVlan(secondaryVlan);
-  const bool member = primaryVlanState_->secondaryVlan(secondaryVlan) != Bridging::VlanType::normal;
-  if (member) {
-    // Also while either VLAN is away: it comes back with no word from the library, or the secondary leaves.
+  const bool joined = hasSecondary(secondaryVlan) && primary && secondary;
+  if (joined) {
     parent_->config()->vidToFidMapIs(secondaryVlan, primaryVlan());
+    parent_->doSyncCpuPort(*primary, *secondary);
   } else {
+    // The VLAN goes back to the FID that the command line gives it, if any.
     parent_->handleVidToFidMap(secondaryVlan);
+    if (secondary) cpuPortIs(*secondary, parent_->getsOwnCpuPort(*secondary));
   }
-  if (secondary) parent_->updateCpuPort(*secondary);
 
   for (const auto& [intfId, port] : parent_->switchIntfSm()) {
     if (!port->isSwitched()) continue;
-    if (primary) port->doSyncSingleVlan(*primary);
-    if (port->mapsPrivateVlans()) port->doAddPrivateVlanMapping(primaryVlan());
+    if (primary) {
+      port->doSyncSingleVlan(*primary);
+      if (port->mapsPrivateVlans()) updateEgressMapping(*port, secondaryVlan);
+    }
     if (secondary) port->doSyncSingleVlan(*secondary);
+  }
+}
+
+void PrimaryVlanSm::updateEgressMapping(SwitchIntfSm& port, VlanId secondaryVlan) {
+  const Bridging::VlanXlateKey key(primaryVlan());
+  if (port.switchIntfConfig()->egressVlanXlate().contains(key)) return;
+  Bridging::SwitchIntfConfig& out = *port.switchIntfConfigOut();
+  if (hasSecondary(secondaryVlan)) {
+    const VlanId smallest(parent_->getMinSecondaryVlanId(primaryVlan()));
+    FAST_TRACE(8, "Add egress mapping from  ", primaryVlan(), " to ", smallest);
+    out.egressVlanXlateIs(key, {.vlanId = smallest});
+  } else if (out.egressVlanXlate(key) == Bridging::VlanXlateMapping{.vlanId = secondaryVlan}) {
+    FAST_TRACE(8, "Delete egress mapping from ", primaryVlan(), " to ", secondaryVlan);
+    out.egressVlanXlateDel(key);
+    port.doAddPrivateVlanMapping(primaryVlan());
   }
 }
 

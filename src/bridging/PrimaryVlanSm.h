@@ -6,11 +6,13 @@
 namespace Orvo {
 
 class BridgingConfigSm;
+class SwitchIntfSm;
 
 // Follows the secondaries of one primary VLAN: each shares the primary's filtering database and "Cpu" member
 // for as long as it belongs to it, and the trunks that map private VLANs translate to the smallest.
 class PrimaryVlanSm : public Vek::Machine {
   VEK_INPUT(const PrivateVlanLib::PrimaryVlanState, primaryVlanState);
+  VEK_STATE(bool, initialized);
 
   PrimaryVlanSm(const Vek::PtrConst<PrivateVlanLib::PrimaryVlanState>& primaryVlanState,
                 BridgingConfigSm* parent);
@@ -22,6 +24,8 @@ class PrimaryVlanSm : public Vek::Machine {
 
   void handleInitialized();
   void handleSecondaryVlan(Bridging::VlanId secondaryVlan);
+  bool hasSecondary(Bridging::VlanId secondaryVlan) const;
+  void updateEgressMapping(SwitchIntfSm& port, Bridging::VlanId secondaryVlan);
 
   BridgingConfigSm* parent_;
 };

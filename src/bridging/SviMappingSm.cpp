@@ -21,6 +21,7 @@ SviMappingSm::SviMappingSm(const Vek::PtrConst<SviMappingState>& sviMappingState
 
 void SviMappingSm::handleInitialized() {
   FAST_TRACE(8);
+  initializedIs(true);
   for (const auto& [secondary, mapped] : sviMappingStateOut_->secondaryVlan()) {
     if (!sviMappingState_->secondaryVlan(secondary)) handleSecondaryVlan(secondary);
   }
@@ -30,6 +31,7 @@ void SviMappingSm::handleInitialized() {
 
 void SviMappingSm::handleSecondaryVlan(VlanId secondaryVlan) {
   FAST_TRACE(8, "SviMappingSm( ", vlanId(), " )::handleSecondaryVlan(): ", secondaryVlan);
+  VEK_ASSERT(initialized());
   if (sviMappingState_->secondaryVlan(secondaryVlan)) {
     sviMappingStateOut_->secondaryVlanIs(secondaryVlan, true);
   } else {
@@ -46,7 +48,10 @@ void SviMappingSm::handleSecondaryVlan(VlanId secondaryVlan) {
 
 void SviMappingSm::handleDefaultSviMapping() {
   FAST_TRACE(8, "SviMappingSm( ", vlanId(), " )::handleDefaultSviMapping()");
+  VEK_ASSERT(initialized());
   sviMappingStateOut_->defaultSviMappingIs(sviMappingState_->defaultSviMapping());
+  const auto vlan = parent_->findVlan(vlanId());
+  if (!vlan || vlan->vlanTypeAndPrimaryVlan().vlanType != Bridging::VlanType::normal) return;
   parent_->maybeSyncCpuPort(vlanId());
 }
 

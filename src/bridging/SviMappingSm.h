@@ -12,6 +12,7 @@ class BridgingConfigSm;
 class SviMappingSm : public Vek::Machine {
   VEK_INPUT(const Bridging::SviMappingState, sviMappingState);
   VEK_STATE(Vek::Ptr<Bridging::SviMappingState>, sviMappingStateOut);
+  VEK_STATE(bool, initialized);
 
   SviMappingSm(const Vek::PtrConst<Bridging::SviMappingState>& sviMappingState,
                const Vek::Ptr<Bridging::SviMappingState>& sviMappingStateOut, BridgingConfigSm* parent);

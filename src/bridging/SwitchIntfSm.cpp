@@ -1,4 +1,6 @@
 #include "bridging/SwitchIntfSm.h"
+
+#include "bridging/BridgingConfigSm.h"
 #include "vek/Trace.h"
 
 VEK_TRACE_FACILITY("BridgingSm");
@@ -33,7 +35,7 @@ void SwitchIntfSm::startReacting() {
       .on(SwitchIntfConfig::onToolIdentityTagging,
           [this] { doSyncAllVlansInMode(Bridging::SwitchportMode::tap); })
       .on(SwitchIntfConfig::onTrunkGroup, [this](const Vek::String8& name) { handleTrunkGroup(name); })
-      .on(SwitchIntfConfig::onAsymVlans, [this] { handleEnabled(); })
+      .on(SwitchIntfConfig::onAsymVlans, [this] { handleAsymVlans(); })
       .on(SwitchIntfConfig::onMacLearningEnabled, [this] { handleMacLearningEnabled(); })
       .on(SwitchIntfConfig::onFloodingEnabled, [this] { handleFloodingEnabled(); })
       .on(SwitchIntfConfig::onDefaultPrivateVlanMapping, [this] { handleDefaultPrivateVlanMapping(); })
@@ -71,6 +73,14 @@ void SwitchIntfSm::handleInitialized() {
   handleEthIntfForwardingModel();
 }
 
+void SwitchIntfSm::doPrepareToDie() {
+  VEK_ASSERT(initialized());
+  FAST_TRACE(8);
+  parent_->removeFromAllVlans(intfId_);
+  releaseInternalVlan();
+  parent_->forgetRoutedPort(intfId_);
+}
+
 bool SwitchIntfSm::isTapOrTool() const {
   return isConfiguredAs(SwitchportMode::tap) || isConfiguredAs(SwitchportMode::tool);
 }
@@ -79,7 +89,7 @@ bool SwitchIntfSm::usesAllowedVlans() const {
   return switchIntfConfig_->enabled() && (isConfiguredAs(SwitchportMode::trunk) || isTapOrTool());
 }
 
-// Redoes everything that depends on the mode.
+// Redoes everything that depends on the mode, which may have changed while the port was disabled.
 void SwitchIntfSm::handleEnabled() {
   FAST_TRACE(8);
   doComputeAsymVlans();
@@ -93,16 +103,14 @@ void SwitchIntfSm::handleEnabled() {
 
 void SwitchIntfSm::handleSwitchportMode() {
   FAST_TRACE(8);
-  if (switchIntfConfig_->enabled()) return handleEnabled();
-  // The port stays routed, but these two go by the configured mode.
-  doComputeAsymVlans();
-  doSyncPrivateVlanMappings();
+  if (switchIntfConfig_->enabled()) handleEnabled();
 }
 
 void SwitchIntfSm::handleAccessVlan() {
   FAST_TRACE(8);
+  if (!switchIntfConfig_->enabled()) return;
   doComputeAsymVlans();
-  if (!switchIntfConfig_->enabled() || usesAllowedVlans()) return;
+  if (usesAllowedVlans()) return;
   doSyncSwitchportModeAndNativeVlan();
   doSyncAllVlans();
 }
@@ -110,6 +118,11 @@ void SwitchIntfSm::handleAccessVlan() {
 void SwitchIntfSm::handleTrunkNativeVlan() {
   FAST_TRACE(8);
   if (usesAllowedVlans()) doSyncSwitchportModeAndNativeVlan();
+}
+
+void SwitchIntfSm::handleAsymVlans() {
+  FAST_TRACE(8);
+  handleEnabled();
 }
 
 void SwitchIntfSm::handleMacLearningEnabled() {
@@ -125,6 +138,7 @@ void SwitchIntfSm::handleFloodingEnabled() {
 }
 
 void SwitchIntfSm::handleVlanTpid() {
+  FAST_TRACE(8);
   FAST_TRACE(3, intfId_, " set TPID ", switchIntfConfig_->vlanTpid());
   switchIntfConfigOut_->vlanTpidIs(switchIntfConfig_->vlanTpid());
 }

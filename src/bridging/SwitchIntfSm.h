@@ -10,7 +10,7 @@ namespace Orvo {
 class BridgingConfigSm;
 
 // Keeps one port's output entry, and its membership in every VLAN, true to the port's staged configuration.
-// It does nothing until handleInitialized(); when the port goes, the core clears up after it.
+// It does nothing until handleInitialized().
 class SwitchIntfSm : public Vek::Machine {
   VEK_STATE(Lanx::IntfId, intfId);
   VEK_INPUT(const Bridging::Input::SwitchIntfConfig, switchIntfConfig);
@@ -25,8 +25,12 @@ class SwitchIntfSm : public Vek::Machine {
                const Vek::Ptr<Bridging::Config>& bridgingConfig,
                const Vek::PtrConst<Interface::EthIntfStatus>& ethIntfStatus, BridgingConfigSm* parent);
 
+  BridgingConfigSm* parent() const { return parent_; }
+
   // Evaluates everything; it may run again.
   void handleInitialized();
+  // Takes the port out of every VLAN. Its output entry is the core's to delete.
+  void doPrepareToDie();
 
   // Mode and native VLAN.
   // Both by its configuration and in the output, and so false for a port that is not yet initialized.
@@ -41,8 +45,9 @@ class SwitchIntfSm : public Vek::Machine {
   Bridging::VlanIdOrNone wantedNativeVlan() const;
   // Works the pair out and writes it. A routed port may get or lose its internal VLAN on the way.
   void updateSwitchportModeAndNativeVlan();
+  // The same, and then the memberships in the old and the new native VLAN.
+  void doSyncSwitchportModeAndNativeVlan();
   void handleEnabledStateLocal();
-  void releaseInternalVlan();
 
   // Membership.
   void doSyncSingleVlan(Bridging::VlanConfig& vlan);
@@ -68,6 +73,7 @@ class SwitchIntfSm : public Vek::Machine {
   void handleSwitchportMode();
   void handleAccessVlan();
   void handleTrunkNativeVlan();
+  void handleAsymVlans();
   void handleMacLearningEnabled();
   void handleFloodingEnabled();
   void handleVlanTpid();
@@ -75,7 +81,7 @@ class SwitchIntfSm : public Vek::Machine {
   Bridging::SwitchportModeAndNativeVlan switchportModeAndNativeVlan();
   Bridging::VlanIdOrNone switchedNativeVlan() const;
   Bridging::VlanIdOrNone routedNativeVlan();
-  void doSyncSwitchportModeAndNativeVlan();
+  void releaseInternalVlan();
   void handleEthIntfForwardingModel();
 
   void doSyncAllVlans();

@@ -27,6 +27,7 @@ bool isPrimaryOf(const VlanConfig& primary, const VlanConfig& secondary) {
 }  // namespace
 
 void SwitchIntfSm::doSyncAllVlans() {
+  VEK_ASSERT(initialized());
   FAST_TRACE(8);
   for (const auto& [vlanId, vlan] : bridgingConfig_->vlanConfig()) doSyncSingleVlan(*vlan);
 }
@@ -78,6 +79,9 @@ bool SwitchIntfSm::accessCarries(const VlanConfig& vlan) const {
 }
 
 bool SwitchIntfSm::trunkCarries(const VlanConfig& vlan) const {
+  VEK_ASSERT_TEXT(
+      mode() == SwitchportMode::trunk || mode() == SwitchportMode::tap || mode() == SwitchportMode::tool,
+      "mode == Bridging::trunk_ || mode == Bridging::tap_ || mode == Bridging::tool_");
   if (!allows(vlan.vlanId())) return false;
   // Trunk groups only restrict: a VLAN without any admits every port that allows it.
   return vlan.trunkGroup().empty() || sharesTrunkGroupWith(vlan);

@@ -21,14 +21,23 @@ Bridging::SwitchportModeAndNativeVlan SwitchIntfSm::switchportModeAndNativeVlan(
     FAST_TRACE(8, "newVlanId", native);
     return {SwitchportMode::routed, native};
   }
+  releaseInternalVlan();
   parent_->forgetRoutedPort(intfId_);
   return {static_cast<SwitchportMode>(switchIntfConfig_->switchportMode()), switchedNativeVlan()};
 }
 
 VlanIdOrNone SwitchIntfSm::wantedNativeVlan() const {
-  if (isConfiguredAs(ConfiguredMode::trunk)) return switchIntfConfig_->trunkNativeVlan();
-  if (isTapOrTool()) return noVlan;
-  return switchIntfConfig_->accessVlan();
+  switch (switchIntfConfig_->switchportMode()) {
+    case ConfiguredMode::access:
+    case ConfiguredMode::dot1qTunnel:
+      return switchIntfConfig_->accessVlan();
+    case ConfiguredMode::trunk:
+      return switchIntfConfig_->trunkNativeVlan();
+    case ConfiguredMode::tap:
+    case ConfiguredMode::tool:
+      return noVlan;
+  }
+  VEK_FAIL("false && \"unknown mode\"");
 }
 
 VlanIdOrNone SwitchIntfSm::switchedNativeVlan() const {
@@ -43,8 +52,9 @@ VlanIdOrNone SwitchIntfSm::switchedNativeVlan() const {
 VlanIdOrNone SwitchIntfSm::routedNativeVlan() {
   if (const VlanIdOrNone held = parent_->internalVlanId(intfId_)) return held;
   if (!ethIntfConfig_ || !ethIntfConfig_->enabled()) return noVlan;
-  if (!ethIntfStatus_ || ethIntfStatus_->forwardingModel() != Interface::ForwardingModel::routed)
+  if (!ethIntfStatus_ || ethIntfStatus_->forwardingModel() != Interface::ForwardingModel::routed) {
     return noVlan;
+  }
 
   const VlanIdOrNone native = parent_->startupInternalVlanId().contains(intfId_)
                                   ? parent_->takeStartupInternalVlanId(intfId_)
@@ -72,14 +82,16 @@ void SwitchIntfSm::doSyncSwitchportModeAndNativeVlan() {
 }
 
 void SwitchIntfSm::releaseInternalVlan() {
-  if (!parent_->internalVlanId().contains(intfId_)) return;
+  const VlanIdOrNone held = parent_->internalVlanId(intfId_);
+  if (held == noVlan) return;
   FAST_TRACE(8, "deleting routed port vlan config for ", intfId_);
-  parent_->deleteRoutedPortVlanConfig(intfId_);
+  deleteRoutedPortVlanConfig(parent_, intfId_, Bridging::VlanId(held));
 }
 
 void SwitchIntfSm::handleEnabledStateLocal() {
+  VEK_ASSERT(initialized());
   FAST_TRACE(8);
-  if (!initialized() || mode() != SwitchportMode::routed) return;
+  if (mode() != SwitchportMode::routed) return;
   if (!ethIntfConfig_->enabled()) releaseInternalVlan();
   handleEnabled();
 }

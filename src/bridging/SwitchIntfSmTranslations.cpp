@@ -1,5 +1,7 @@
 // A port's VLAN translations, and its mapping into private VLANs.
 
+#include <string>
+
 #include "bridging/BridgingConfigSm.h"
 #include "bridging/SwitchIntfSm.h"
 #include "vek/Trace.h"
@@ -10,6 +12,25 @@ namespace Orvo {
 
 using Bridging::VlanId;
 using Bridging::VlanXlateKey;
+
+namespace {
+
+struct TracedKey {
+  void appendTo(std::string& out) const {
+    out += "outer-vlanId " + std::to_string(key.vlanId) + " inner-vlanId " + std::to_string(key.innerVlanId);
+  }
+
+  VlanXlateKey key;
+};
+
+// Null unless the port is an access port of a primary VLAN.
+Vek::PtrConst<PrivateVlanLib::PrimaryVlanState> primaryVlanStateOfAccessVlan(const SwitchIntfSm& port) {
+  if (port.mode() != Bridging::SwitchportMode::access || port.nativeVlan() == Bridging::noVlan)
+    return nullptr;
+  return port.parent()->privateVlanLibState()->primaryVlan(VlanId(port.nativeVlan()));
+}
+
+}  // namespace
 
 void SwitchIntfSm::handleIngressNativeVlanXlate() {
   FAST_TRACE(8, intfId_, " vlanId ", switchIntfConfig_->ingressNativeVlanXlate());
@@ -36,23 +57,25 @@ void SwitchIntfSm::handleEgressVlanXlate() {
 }
 
 void SwitchIntfSm::handleIngressVlanXlate(VlanXlateKey key) {
+  FAST_TRACE(8, "SwitchIntfSm::handleIngressVlanXlate(", intfId_, ")");
   if (const auto* mapping = switchIntfConfig_->ingressVlanXlate().find(key)) {
-    FAST_TRACE(8, intfId_, " add key ", key, " to ", mapping->vlanId, " mapped inner-vlanId ",
+    FAST_TRACE(8, intfId_, " add key ", TracedKey{key}, " to ", mapping->vlanId, " mapped inner-vlanId ",
                mapping->innerVlanId, " tunnel ", mapping->tunnel, " mapping ");
     switchIntfConfigOut_->ingressVlanXlateIs(key, *mapping);
   } else {
-    FAST_TRACE(8, intfId_, " remove mapping for key ", key);
+    FAST_TRACE(8, intfId_, " remove mapping for key ", TracedKey{key});
     switchIntfConfigOut_->ingressVlanXlateDel(key);
   }
 }
 
 void SwitchIntfSm::handleEgressVlanXlate(VlanXlateKey key) {
+  FAST_TRACE(8, "SwitchIntfSm::handleEgressVlanXlate(", intfId_, ")");
   if (const auto* mapping = switchIntfConfig_->egressVlanXlate().find(key)) {
-    FAST_TRACE(8, intfId_, " add key: ", key, " to ", mapping->vlanId, " mapped inner-vlanId ",
+    FAST_TRACE(8, intfId_, " add key: ", TracedKey{key}, " to ", mapping->vlanId, " mapped inner-vlanId ",
                mapping->innerVlanId, " tunnel ", mapping->tunnel, " mapping ");
     switchIntfConfigOut_->egressVlanXlateIs(key, *mapping);
   } else {
-    FAST_TRACE(8, intfId_, " remove mapping for key ", key);
+    FAST_TRACE(8, intfId_, " remove mapping for key ", TracedKey{key});
     switchIntfConfigOut_->egressVlanXlateDel(key);
   }
 }
@@ -75,9 +98,10 @@ void SwitchIntfSm::doSyncPrivateVlanMappings() {
            primaries.contains(VlanId(key.vlanId));
   };
   for (const auto& [key, mapping] : switchIntfConfigOut_->egressVlanXlate()) {
-    if (switchIntfConfig_->egressVlanXlate().contains(key) || (mapsPrivateVlans() && isPrivateVlanKey(key)))
+    if (switchIntfConfig_->egressVlanXlate().contains(key) || (mapsPrivateVlans() && isPrivateVlanKey(key))) {
       continue;
-    FAST_TRACE(8, " Removing egress mapping for primary vlan:  ", key);
+    }
+    FAST_TRACE(8, " Removing egress mapping for primary vlan:  ", TracedKey{key});
     switchIntfConfigOut_->egressVlanXlateDel(key);
   }
   if (!mapsPrivateVlans()) return;
@@ -100,12 +124,20 @@ void SwitchIntfSm::doDelPrivateVlanMapping(VlanId primaryVlan) {
 
 void SwitchIntfSm::handleDefaultPrivateVlanMapping() {
   FAST_TRACE(8);
-  doSyncAllVlansInMode(Bridging::SwitchportMode::access);
+  if (!switchIntfConfig_->enabled()) return;
+  const auto state = primaryVlanStateOfAccessVlan(*this);
+  if (!state) return;
+  for (const auto& [secondary, type] : state->secondaryVlan()) {
+    if (const auto vlan = parent_->findVlan(secondary)) doSyncSingleVlan(*vlan);
+  }
 }
 
 void SwitchIntfSm::handlePrivateVlanMapping(VlanId vlanId) {
   FAST_TRACE(8, "SwitchIntfSm::handlePrivateVlanMapping(", vlanId, ")");
-  if (mode() == Bridging::SwitchportMode::access) maybeSyncOneVlan(vlanId);
+  if (!switchIntfConfig_->enabled() || switchIntfConfig_->defaultPrivateVlanMapping()) return;
+  const auto state = primaryVlanStateOfAccessVlan(*this);
+  const auto vlan = parent_->findVlan(vlanId);
+  if (state && state->secondaryVlan().contains(vlanId) && vlan) doSyncSingleVlan(*vlan);
 }
 
 }  // namespace Orvo

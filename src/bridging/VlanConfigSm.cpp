@@ -1,6 +1,7 @@
 #include "bridging/VlanConfigSm.h"
 
 #include "bridging/BridgingConfigSm.h"
+#include "bridging/CpuPort.h"
 #include "bridging/SwitchIntfSm.h"
 #include "vek/Trace.h"
 
@@ -26,12 +27,18 @@ void VlanConfigSm::handleInitialized() {
   parent_->handleInternalVlanIdInUse(vlanId_);
   vlanConfigOut_ = parent_->config()->vlanConfigIs(vlanId_, /*internal=*/false);
   vlanConfigOut_->configSourceIs(parent_->configIn()->name());
+  doMaybeUpdateTrunkAllowedVlans();
   handleConfiguredName();
-  parent_->updateTrunkGroup(*vlanConfigOut_, vlanConfigIn_->trunkGroup());
-  // The type comes before the members, so that an isolated VLAN is never open both ways.
-  parent_->updateVlanType(*vlanConfigOut_, vlanConfigIn_->vlanTypeAndPrimaryVlan());
+  handleTrunkGroup();
   handleAdminState();
+  handleVlanTypeAndPrimaryVlan();
   parent_->handleFdbConfig(vlanId_);
+}
+
+void VlanConfigSm::doMaybeUpdateTrunkAllowedVlans() {
+  VEK_ASSERT(initialized());
+  FAST_TRACE(8);
+  parent_->doUnpruneMvrpVlan(vlanId_);
 }
 
 void VlanConfigSm::doPrepareToDie() {
@@ -58,23 +65,37 @@ void VlanConfigSm::handleConfiguredName() {
   vlanConfigOut_->configuredNameIs(vlanConfigIn_->configuredName());
 }
 
-void VlanConfigSm::handleTrunkGroup(const Vek::String8& name) {
-  if (!initialized()) return;
-  FAST_TRACE(8, name);
+void VlanConfigSm::handleTrunkGroup() {
+  FAST_TRACE(8, __PRETTY_FUNCTION__, initialized());
   parent_->updateTrunkGroup(*vlanConfigOut_, vlanConfigIn_->trunkGroup());
-  doSyncMembers();
+}
+
+void VlanConfigSm::handleTrunkGroup(const Vek::String8& name) {
+  FAST_TRACE(8, __PRETTY_FUNCTION__, initialized());
+  if (!initialized()) return;
+  parent_->updateTrunkGroup(*vlanConfigOut_, name, vlanConfigIn_->trunkGroup(name));
+  handleAdminState();
 }
 
 void VlanConfigSm::handleVlanTypeAndPrimaryVlan() {
   if (!initialized()) return;
   FAST_TRACE(8);
+  if (vlanConfigOut_->vlanTypeAndPrimaryVlan() == vlanConfigIn_->vlanTypeAndPrimaryVlan()) return;
   parent_->updateVlanType(*vlanConfigOut_, vlanConfigIn_->vlanTypeAndPrimaryVlan());
+  // The library tells only of a relation that begins or ends, and the records depend on more than that.
   doSyncMembers();
 }
 
 void VlanConfigSm::doSyncMembers() {
   parent_->doSyncPorts(vlanId_);
-  parent_->updateCpuPort(*vlanConfigOut_);
+  // A secondary skips its own rule, which would only make the member flap.
+  if (!findPrimaryVlan(*parent_->config(), *parent_->privateVlanLibState(), *vlanConfigOut_)) {
+    const bool member = parent_->getsOwnCpuPort(*vlanConfigOut_);
+    FAST_TRACE(0, member ? " Adding Cpu port for vlan " : " Removing Cpu port for vlan",
+               Lanx::VlanIntfId::intfId(vlanId_));
+    cpuPortIs(*vlanConfigOut_, member);
+  }
+  parent_->maybeSyncCpuPort(vlanId_);
 }
 
 Vek::Ptr<VlanConfigSm> vlanConfigSmFactory(Bridging::VlanId vlanId,

@@ -26,8 +26,10 @@ class VlanConfigSm : public Vek::Machine {
 
   void handleAdminState();
   void handleConfiguredName();
+  void handleTrunkGroup();
   void handleTrunkGroup(const Vek::String8& name);
   void handleVlanTypeAndPrimaryVlan();
+  void doMaybeUpdateTrunkAllowedVlans();
   void doSyncMembers();
 
   BridgingConfigSm* parent_;

@@ -67,6 +67,26 @@ TEST(DynamicVlan, MvrpsIsPrunedFromTrunksForAsLongAsItAsks) {
   }
 }
 
+TEST(DynamicVlan, IsPrunedWhileMvrpSharesItWhoeverOwnsItOrAskedFirst) {
+  for (const char* name : {"a", "z"}) {
+    for (const bool mvrpFirst : {true, false}) {
+      SCOPED_TRACE(name + std::to_string(mvrpFirst));
+      const PatchText other = dynamicSource(name, R"({"vlans": "10"})");
+      Switch sw(trunk);
+      sw.patch(mvrpFirst ? mvrp10 : other);
+      sw.patch(mvrpFirst ? other : mvrp10);
+      EXPECT_EQ(members(sw, 10), "");
+      EXPECT_THAT(writtenByRestart(sw), testing::IsEmpty());
+      sw.patch(vlan(10));
+      EXPECT_EQ(members(sw, 10), "Ethernet1:tagged");
+      sw.patch(vlan(10, "null"));
+      EXPECT_EQ(members(sw, 10), "");
+      sw.patch(dynamicSource("mvrp", R"({"vlans": ""})"));
+      EXPECT_EQ(members(sw, 10), "Ethernet1:tagged");
+    }
+  }
+}
+
 TEST(DynamicVlan, AnEntryThatArrivesFilledCountsAtOnce) {
   Switch sw(trunk);
   const auto source = Vek::make<Bridging::Input::VlanIdSet>("mvrp");

@@ -59,15 +59,16 @@ class Changes {
   }
 
   PatchText ofPrivateVlan() {
-    const Json type = {{"vlanType", below(3)}, {"primaryVlan", oneOf({0, 1, 1, 2, vlanId()})}};
+    const Json plain = {{"vlanType", 0}, {"primaryVlan", 0}};
+    const Json secondary = {{"vlanType", 1 + below(2)}, {"primaryVlan", oneOf({0, 1, 1, 2, vlanId()})}};
     const Json mapping = oneOf({{{oneOf({"defaultPrivateVlanMapping", "trunkPrivateVlanMapping"}), flag()}},
                                 {{"privateVlanMapping", {{vlanKey(), mark()}}}}});
-    const Json svi =
-        oneOf({nullptr, {{"defaultSviMapping", flag()}}, {{"secondaryVlan", {{vlanKey(), mark()}}}}});
-    return pick<PatchText>(
-        {vlan(2 + below(vlanCount - 1), Json{{"vlanTypeAndPrimaryVlan", type}}),
-         vlan(1, Json{{"vlanTypeAndPrimaryVlan", oneOf({type, {{"vlanType", 0}, {"primaryVlan", 0}}})}}),
-         port(portName(), mapping), cli(Json{{"sviMapping", {{oneOf({"1", "2"}), svi}}}})});
+    const Json svi = oneOf({{{"defaultSviMapping", flag()}}, {{"secondaryVlan", {{vlanKey(), mark()}}}}});
+    return pick<PatchText>({vlan(2 + below(vlanCount - 1),
+                                 Json{{"vlanTypeAndPrimaryVlan", oneOf({plain, secondary, secondary})}}),
+                            vlan(1, Json{{"vlanTypeAndPrimaryVlan", oneOf({plain, plain, secondary})}}),
+                            port(portName(), mapping),
+                            cli(Json{{"sviMapping", {{oneOf({"1", "2"}), svi}}}})});
   }
 
   PatchText ofDynamicVlan() {
@@ -104,6 +105,8 @@ class Changes {
         dynamicSource(sourceName(), Json{{"configPriority", below(3)}}),
         cli(Json{{"internalVlanRange", {{"low", vlanId()}, {"high", vlanId() + 2}}},
                  {"internalVlanAllocationPolicy", below(2)}}),
+        cli(Json{{"sviMapping", {{oneOf({"1", "2"}), nullptr}}}}),
+        vlan(vlanId(), Json{{"vlanTypeAndPrimaryVlan", {{"vlanType", 0}, {"primaryVlan", vlanId()}}}}),
         cli(Json{{"fdbConfig", {{vlanKey(), fdb}}}}),
         cli(Json{{"vlanConfigPriority", oneOf({0, 100, 100})}}),
         at("redundancy/status", Json{{"protocol", "stateful"}, {"mode", oneOf({"standby", "active"})}}),
@@ -148,10 +151,12 @@ Json comparable(const Switch& sw, bool withKills) {
   Json config = output(sw);
   // A start leaves the FIDs that it finds, also that of a VLAN which had just ceased to be a secondary.
   if (withKills) config.erase("vidToFidMap");
-  // A routed port's private-VLAN translations lag until it is switched again.
+  // A routed port's private-VLAN translations and asymmetric flags lag until it is switched again.
   for (Json& entry : config["switchIntfConfig"]) {
     if (entry["switchportModeAndNativeVlan"]["mode"] != "routed") continue;
     entry["egressVlanXlate"] = entry["egressVlanXlate"]["1:1"];
+    for (const char* flag : {"allowTaggedPkts", "enableIngressFiltering", "asymVlanEnabled"})
+      entry.erase(flag);
   }
   return config;
 }

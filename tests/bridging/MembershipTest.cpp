@@ -87,6 +87,28 @@ TEST(Membership, EnablingAPortTakesUpTheModeItGotMeanwhile) {
   }
 }
 
+TEST(Membership, ADisabledPortsNewModeChangesNothingUntilItIsEnabled) {
+  Switch sw(port("Ethernet1", R"({"enabled": false, "asymVlans": "10"})"));
+  const Json before = output(sw);
+  sw.patch(port("Ethernet1", trunk));
+  EXPECT_EQ(output(sw), before);
+  sw.patch(port("Ethernet1", R"({"enabled": true})"));
+  EXPECT_EQ(output(sw, "switchIntfConfig", "Ethernet1", "asymVlanEnabled"), false);
+}
+
+TEST(Membership, ANewVlanIsWrittenInOrder) {
+  Switch sw(all({vlanIntf("Vlan10"), port("Ethernet1", R"({"accessVlan": 10})")}));
+  sw.takeLog();
+  sw.patch(vlan(10, R"({"configuredName": "n", "trunkGroup": {"g": true},
+      "vlanTypeAndPrimaryVlan": {"vlanType": "community", "primaryVlan": 20}})"));
+  std::string rest = sw.takeLogText();
+  for (const char* write : {"configSource\":\"cli", "configuredName\":\"n", "trunkGroup\":{\"g",
+                            "nativeVlan\":10", "intf\":{\"Ethernet1", "intf\":{\"Cpu", "community"}) {
+    ASSERT_THAT(rest, testing::HasSubstr(write));
+    rest.erase(0, rest.find(write));
+  }
+}
+
 TEST(Membership, ATapPortTakesUpItsTrunkGroupsWithTheNextFullSync) {
   Switch sw(
       all({vlan(10, R"({"trunkGroup": {"g": true}})"), port("Ethernet1", R"({"switchportMode": "tap"})")}));
@@ -117,6 +139,14 @@ TEST(Restart, TakesUpWhatChangedMeanwhile) {
   EXPECT_EQ(members(sw, 10), "Ethernet1");
   EXPECT_EQ(members(sw, 20), "");
   EXPECT_EQ(members(sw, 30), "no VLAN");
+}
+
+TEST(Restart, ReusesAnFdbThatIsStillConfiguredAndDeletesAnother) {
+  Switch sw(all({vlan(10), vlan(20)}));
+  sw.restart(all({cli(R"({"fdbConfig": {"10": {}}})"), R"({"bridging/config": {"fdbConfig": {
+      "10": {"configuredHost": {"02:00:00:00:00:01": {"intf": "Ethernet1"}}}, "20": {}}}})"}));
+  EXPECT_EQ(output(sw, "fdbConfig", 10, "configuredHost").size(), 1);
+  EXPECT_EQ(output(sw, "fdbConfig", 20), nullptr);
 }
 
 TEST(Restart, AVlanThatLeavesBeforeItsTurnIsDeleted) {

@@ -40,7 +40,10 @@ TEST(PrivateVlan, SecondariesShareThePrimarysFdbAndCpuWhileItExists) {
        "Cpu:tagged",
        "",
        {{"101", 100}, {"102", 100}}},
-      {cli(R"({"sviMapping": {"100": null}})"), "Cpu:tagged", "Cpu:tagged", {{"101", 100}, {"102", 100}}},
+      {cli(R"({"sviMapping": {"100": {"defaultSviMapping": true}}})"),
+       "Cpu:tagged",
+       "Cpu:tagged",
+       {{"101", 100}, {"102", 100}}},
       {vlan(100, R"({"adminState": "suspended"})"), "", "", {{"101", 100}, {"102", 100}}},
       {vlan(100, "null"), "", "Cpu:tagged", Json::object()},
   };
@@ -52,6 +55,15 @@ TEST(PrivateVlan, SecondariesShareThePrimarysFdbAndCpuWhileItExists) {
     EXPECT_EQ(output(sw, "vidToFidMap"), step.fids);
     EXPECT_THAT(writtenByRestart(sw), testing::IsEmpty());
   }
+}
+
+TEST(PrivateVlan, TheSecondariesNoticeARemovedSviMappingWhenNextEvaluated) {
+  Switch sw(all({family, vlanIntf("Vlan100"), cli(R"({"sviMapping": {"100": {}}})")}));
+  sw.patch(cli(R"({"sviMapping": {"100": null}})"));
+  EXPECT_EQ(output(sw, "sviMapping"), Json::object());
+  EXPECT_EQ(members(sw, 101), "");
+  sw.patch(vlan(101, R"({"trunkGroup": {"g": true}})"));
+  EXPECT_EQ(members(sw, 101), "Cpu:tagged");
 }
 
 TEST(PrivateVlan, AMappingTrunkTranslatesThePrimaryToItsSmallestSecondary) {

@@ -91,12 +91,23 @@ TEST(RoutedPort, RecoversAfterTenSecondsOnceAnIdIsFreeOrItHasOne) {
   EXPECT_TRUE(isErrdisabled(sw, "Ethernet3"));
 }
 
-TEST(RoutedPort, KeepsItsVlanAcrossARestartWhateverSourceMakesItRouted) {
+TEST(RoutedPort, AnErrdisableFromALaterClockEndsTenSecondsAfterTheStart) {
+  Switch sw;
+  sw.restart(R"({"interface/errdisable/cause/no-internal-vlan": {"intfStatus": {"Ethernet1": 1e12}}})");
+  EXPECT_TRUE(isErrdisabled(sw, "Ethernet1"));
+  sw.advance(11);
+  EXPECT_FALSE(isErrdisabled(sw, "Ethernet1"));
+}
+
+TEST(RoutedPort, KeepsItsVlanAcrossARestartIfTheSelectedSourceListsIt) {
   Switch sw(R"({"bridging/config": {"defaultSwitchportMode": "routed"}})");
-  sw.patch(routable("Ethernet2"));
   sw.patch(routed("Ethernet1"));
-  ASSERT_EQ(modeAndNative(sw, "Ethernet2"), "routed 1006");
   EXPECT_THAT(writtenByRestart(sw), testing::IsEmpty());
+  sw.patch(routable("Ethernet2"));
+  sw.restart(range(2000, 2010));
+  EXPECT_EQ(modeAndNative(sw, "Ethernet1"), "routed 1006");
+  EXPECT_EQ(modeAndNative(sw, "Ethernet2"), "routed 2000");
+  EXPECT_EQ(members(sw, 1007), "no VLAN");
 }
 
 TEST(RoutedPort, OfTwoThatHeldTheSameVlanTheFirstKeepsIt) {
