@@ -1,5 +1,6 @@
 #include "vek/Trace.h"
 
+#include <chrono>
 #include <string>
 
 #include "nimbit/Nimbit.h"
@@ -39,6 +40,13 @@ void appendTrace(std::string& out, const TraceSite& site, size_t pieceCount, App
   site.fileSerial = file.serial();
 }
 
+inline void writeRecord(int level, FastTraceSite& site, TracePieces pieces) {
+  Nimbit::RingFile* file = Nimbit::processFile();
+  if (!file) return;
+  if (site.fileSerial != file->serial()) registerMessage(site, pieces, *file);
+  file->write(level, site.messageId, pieces, site.literals.mask);
+}
+
 }  // namespace
 
 void printTrace(int level, const TraceSite& site, TracePieces pieces) {
@@ -51,11 +59,14 @@ void printTrace(int level, const TraceSite& site, TracePieces pieces) {
 }
 
 void fastTrace(int level, FastTraceSite& site, TracePieces pieces) {
-  if (Nimbit::RingFile* file = Nimbit::processFile()) {
-    if (site.fileSerial != file->serial()) registerMessage(site, pieces, *file);
-    file->write(level, site.messageId, pieces, site.literals.mask);
-  }
+  writeRecord(level, site, pieces);
   if (tracing(level)) printTrace(level, site.site, pieces);
+}
+
+void fastRecord(int level, FastTraceSite& site, TracePieces pieces) { writeRecord(level, site, pieces); }
+
+int64_t monotonicMicroseconds() {
+  return std::chrono::steady_clock::now().time_since_epoch() / std::chrono::microseconds(1);
 }
 
 }  // namespace Vek

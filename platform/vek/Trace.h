@@ -13,6 +13,8 @@
 //   TRACE(2, "Creating VLAN ", vlanId);            // a line on standard error, if level 2 is on
 //   FAST_TRACE(2, "Creating VLAN ", vlanId);       // the same, and always a fast-trace record
 //   TRACE(8);                                      // the entry of an operation
+//   FAST_RECORD(2, "Creating VLAN ", vlanId);      // only the record
+//   TIMED_RECORD(2, "Creating VLAN ", vlanId);     // only the record, when the block ends, with its duration
 //
 // The pieces are joined without separators; TraceValue says what they can be. TRACE does not evaluate
 // them while its level is off, and FAST_TRACE stores them raw. Neither changes errno.
@@ -32,10 +34,16 @@
     }                                                                      \
   } while (false)
 
-#define FAST_TRACE(level, ...)                                                                        \
-  do {                                                                                                \
-    static constinit ::Vek::FastTraceSite vekSite{VEK_TRACE_SITE, ::Vek::findLiterals(#__VA_ARGS__)}; \
-    ::Vek::fastTrace(level, vekSite, {traceKey(), __VA_ARGS__});                                      \
+#define FAST_TRACE(level, ...) VEK_FAST_(fastTrace, level, #__VA_ARGS__, __VA_ARGS__)
+#define FAST_RECORD(level, ...) VEK_FAST_(fastRecord, level, #__VA_ARGS__, __VA_ARGS__)
+#define TIMED_RECORD(level, ...)         \
+  const ::Vek::BlockTimer vekBlockTimer( \
+      [&](int64_t vekMicroseconds) { FAST_RECORD(level, __VA_ARGS__, " took ", vekMicroseconds, " us"); })
+
+#define VEK_FAST_(write, level, source, ...)                                                    \
+  do {                                                                                          \
+    static constinit ::Vek::FastTraceSite vekSite{VEK_TRACE_SITE, ::Vek::findLiterals(source)}; \
+    ::Vek::write(level, vekSite, {traceKey(), __VA_ARGS__});                                    \
   } while (false)
 
 #define VEK_TRACE_SITE (::Vek::TraceSite{&vekTraceFacility, __FILE__, __PRETTY_FUNCTION__, __LINE__})
@@ -107,5 +115,22 @@ using TracePieces = std::initializer_list<TraceValue>;
 
 [[gnu::cold]] void printTrace(int level, const TraceSite& site, TracePieces pieces);
 void fastTrace(int level, FastTraceSite& site, TracePieces pieces);
+void fastRecord(int level, FastTraceSite& site, TracePieces pieces);
+
+int64_t monotonicMicroseconds();
+
+// Reports how many microseconds it lived.
+template <class Report>
+class BlockTimer {
+ public:
+  explicit BlockTimer(Report report) : report_(report) {}
+  BlockTimer(const BlockTimer&) = delete;
+  BlockTimer& operator=(const BlockTimer&) = delete;
+  ~BlockTimer() { report_(monotonicMicroseconds() - start_); }
+
+ private:
+  Report report_;
+  int64_t start_ = monotonicMicroseconds();
+};
 
 }  // namespace Vek

@@ -11,7 +11,7 @@ VEK_TRACE_FACILITY("Orvo", "VlanIntfCommon");
 namespace Orvo {
 
 int netlinkReq(int fd, nlmsghdr* n) {
-  FAST_TRACE(9, "netlinkReq fd: ", fd);
+  TIMED_RECORD(9, "netlinkReq fd: ", fd);
   const Netlink::Outcome outcome =
       Netlink::exchange(fd, *n, [](const Netlink::Message&) { FAST_TRACE(0, "Unexpected reply"); });
   if (outcome) return 0;

@@ -79,7 +79,9 @@ VlanCreateStatus createVlanDevice(const Vek::String8& basename, const Vek::Strin
     VEK_ASSERT(rc == 0);
   }
 
-  if (netlinkReq(fd, &request.header) == 0) return VlanCreated;
+  const int result = netlinkReq(fd, &request.header);
+  if (netns) VEK_ASSERT_TEXT(::close(netns.release()) == 0, "close( netns ) == 0");
+  if (result == 0) return VlanCreated;
   if (errno == EEXIST) return VlanAlreadyExists;
   TRACE_FAILURE("Error adding Vlan ", vlanId, " to interface ", basename);
   return VlanCreateFailed;

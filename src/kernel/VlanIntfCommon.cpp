@@ -90,8 +90,8 @@ void VlanIntfCommon::handleBridgeMacAddr() {
 void VlanIntfCommon::handleBridgingMaxFrameSize() {
   FAST_TRACE(8, traceNames().machine, "::handleBridgingMaxFrameSize()");
   if (isStandbyMode()) return;
-  FAST_TRACE(8, traceNames().machine, "::handleBridgingMaxFrameSize() maxMtuSize: ",
-             bridgingHwCapabilities()->maxFrameSizeWithoutL2Encapsulation());
+  FAST_RECORD(8, traceNames().machine, "::handleBridgingMaxFrameSize() maxMtuSize: ",
+              bridgingHwCapabilities()->maxFrameSizeWithoutL2Encapsulation());
   for (const auto& [intfId, member] : intf()) {
     if (auto* const status = intfStatusInUse(intfId)) doSyncMaxMtu(*status);
   }

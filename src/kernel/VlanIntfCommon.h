@@ -88,7 +88,7 @@ class VlanIntfCommon : public Vek::Machine {
   // Ends the process on any failure but a missing device or a base device that is down.
   void setInterfaceUpOrDown(const Vek::String8& name, bool up, int fd);
   void doSyncMtu(const Vek::String8& deviceName, const Interface::IntfConfig& config,
-                 Interface::IntfStatus& status, const Interface::IntfStatusLocal& statusLocal);
+                 Interface::IntfStatus& status, const Interface::IntfStatusLocal& statusLocal, int fd);
   // Writes the hardware's limit into the status, except in standby.
   void doSyncMaxMtu(Interface::IntfStatus& status) const;
 
@@ -161,6 +161,7 @@ class VlanIntfCommon : public Vek::Machine {
 
   bool doPlaceDevice(const WantedDevice& device, const Vek::Ptr<Interface::IntfStatusLocal>& statusLocal);
   bool handleNoSocket(const Lanx::NamespaceName& dstNs) const;
+  void traceSourceNamespace(const Interface::IntfStatusLocal& statusLocal) const;
   bool handleCreateFailure(const WantedDevice& device, VlanCreateStatus status);
   void doPublishDevice(const WantedDevice& device, Interface::EthIntfStatus& intfStatus);
 

@@ -19,6 +19,7 @@ constexpr unsigned controlPriority = 7;
 }  // namespace
 
 VlanCreateStatus VlanIntfCommon::doCreateVlanDevice(const WantedDevice& device) {
+  TIMED_RECORD(8, "creating vlan device ", device.vlanId);
   FAST_TRACE(8, "VlanIntfCommon::doCreateVlanDevice(vlanId=", device.vlanId, " base=", device.base,
              " device=", device.name, " netlinkFd=", netlinkFd_, ", dstNs= ", device.ns, ")");
   const VlanCreateStatus status = createOrAdopt(device);
@@ -129,11 +130,9 @@ void VlanIntfCommon::setIntfAddr(Lanx::IntfId intfId, const Lanx::EthAddr& intfM
 }
 
 void VlanIntfCommon::doSyncMtu(const Vek::String8& deviceName, const Interface::IntfConfig& config,
-                               Interface::IntfStatus& status, const Interface::IntfStatusLocal& statusLocal) {
+                               Interface::IntfStatus& status, const Interface::IntfStatusLocal& statusLocal,
+                               int fd) {
   const bool hasDevice = deviceVlanId(deviceName) != 0;
-  const int fd = deviceSocketFd(config.intfId());
-  FAST_TRACE(8, traceNames().machine, "(", config.name(), ")::handleMtu(): ns in IntfStatus is: \"",
-             statusLocal.netNsName(), "\" fd: ", fd);
   if (!Interface::syncMtu(&status, &statusLocal, &config, !isStandbyMode(), hasDevice, fd)) {
     FAST_TRACE(0, "Error setting the link mtu for interface ", config.intfId());
   }

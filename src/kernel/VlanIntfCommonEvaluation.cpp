@@ -3,28 +3,32 @@
 #include "kernel/VlanIntfCommon.h"
 #include "vek/Trace.h"
 
-// As the traces of the evaluation give it.
-#define SIGNATURE                                                                                         \
-  "bool Orvo::VlanIntfCommon::doEvaluateInterfaceConfigurationWithRetval(bool, bool, Lanx::IntfId, U16, " \
-  "Vek::String, Vek::String, Vek::String, const Interface::EthIntfStatus::Ptr&, "                         \
-  "const Interface::EthIntfStatusLocal::Ptr&)"
-
 VEK_TRACE_FACILITY("Orvo", "VlanIntfCommon");
 
 namespace Orvo {
+namespace {
+
+constexpr std::string_view evaluationSignature =
+    "bool Orvo::VlanIntfCommon::doEvaluateInterfaceConfigurationWithRetval(bool, bool, Lanx::IntfId, U16, "
+    "Vek::String, Vek::String, Vek::String, const Interface::EthIntfStatus::Ptr&, "
+    "const Interface::EthIntfStatusLocal::Ptr&)";
+
+}  // namespace
 
 bool VlanIntfCommon::doEvaluateInterfaceConfigurationWithRetval(
     bool initialized, bool preparedToDie, Lanx::IntfId intfId, uint16_t vlanId,
     const Vek::String8& baseDeviceName, const Vek::String8& deviceName, const Vek::String8& name,
     const Vek::Ptr<Interface::EthIntfStatus>& intfStatus,
     const Vek::Ptr<Interface::EthIntfStatusLocal>& intfStatusLocal) {
+  TIMED_RECORD(8, "initialized=", initialized, " preparedToDie=", preparedToDie, " intfId=", intfId,
+               " vlanId=", vlanId, " base=", baseDeviceName, " device=", deviceName);
   FAST_TRACE(8, "VlanIntfCommon::doEvaluateInterfaceConfigurationWithRetval initialized=", initialized,
              " preparedToDie=", preparedToDie, " intfId=", intfId, " vlanId=", vlanId,
              " base=", baseDeviceName, " device=", deviceName);
   continueProcessingIs(false);
   if (!initialized || unnameableIntfs_.contains(intfId)) return true;
   if (preparedToDie) {
-    FAST_TRACE(8, SIGNATURE " exiting because preparedToDie is true");
+    FAST_TRACE(8, evaluationSignature, " exiting because preparedToDie is true");
     return true;
   }
   awaitedVlanId_.erase(intfId);
@@ -34,8 +38,10 @@ bool VlanIntfCommon::doEvaluateInterfaceConfigurationWithRetval(
              ")::doEvaluateInterfaceConfigurationWithRetval(): dstNs = ", device.ns);
   prepNs(device.ns);
   if (nsSocketFd(device.ns) == noSocket) return handleNoSocket(device.ns);
+  traceSourceNamespace(*intfStatusLocal);
 
   if (vlanId == 0) {
+    FAST_TRACE(8, "vlan create not needed in dstNs ", device.ns, " vlanId ", vlanId);
     doDestroyVlanDevice(deviceName, intfStatusLocal);
     continueProcessingIs(true);
     return true;
@@ -48,15 +54,25 @@ bool VlanIntfCommon::doEvaluateInterfaceConfigurationWithRetval(
 // A namespace that does not exist needs no retry: its coming queues every interface.
 bool VlanIntfCommon::handleNoSocket(const Lanx::NamespaceName& dstNs) const {
   if (!namespaceExists(dstNs)) return true;
-  FAST_TRACE(8, "VlanIntfCommon(", dstNs,
-             ")::doEvaluateInterfaceConfigurationWithRetval(): No valid socket found for NS");
+  TRACE(8, "VlanIntfCommon(", dstNs,
+        ")::doEvaluateInterfaceConfigurationWithRetval(): No valid socket found for NS`");
+  FAST_RECORD(8, "VlanIntfCommon(", dstNs,
+              ")::doEvaluateInterfaceConfigurationWithRetval(): No valid socket found for NS");
   return false;
+}
+
+// Every namespace with a device of ours has a socket, so an entry that names another is merely wrong.
+void VlanIntfCommon::traceSourceNamespace(const Interface::IntfStatusLocal& statusLocal) const {
+  const Lanx::NamespaceName& srcNs = orDefault(statusLocal.netNsName());
+  FAST_TRACE(8, evaluationSignature, " srcNs is: \"", srcNs, "\"");
+  if (const int srcSockFd = nsSocketFd(srcNs); srcSockFd == noSocket) {
+    FAST_TRACE(0, "Failed(srcSockFd > 0)  srcSockFd: ", srcSockFd, " srcNs: ", srcNs, " srcNsValid: 1");
+  }
 }
 
 bool VlanIntfCommon::doPlaceDevice(const WantedDevice& device,
                                    const Vek::Ptr<Interface::IntfStatusLocal>& statusLocal) {
   const Lanx::NamespaceName srcNs = intfNamespace_.get(device.intfId);
-  FAST_TRACE(8, SIGNATURE " srcNs is: \"", orDefault(srcNs), "\"");
   const uint16_t existing = deviceVlanId(device.name);
   if ((existing != 0 && existing != device.vlanId) || (!srcNs.empty() && srcNs != device.ns)) {
     doDestroyVlanDevice(device.name, statusLocal);
@@ -85,8 +101,10 @@ bool VlanIntfCommon::handleCreateFailure(const WantedDevice& device, VlanCreateS
     return true;
   }
   if (status == VlanNameTooLong) unnameableIntfs_.insert(device.intfId);
-  FAST_TRACE(8, "vlan create error in dstNs. No retry. NS ", device.ns, " vlanId ", device.vlanId, " retval ",
-             status);
+  TRACE(8, "vlan create errorin dstNs. No retry. NS ", device.ns, " vlanId ", device.vlanId, " error ",
+        status);
+  FAST_RECORD(8, "vlan create error in dstNs. No retry. NS ", device.ns, " vlanId ", device.vlanId,
+              " retval ", status);
   return true;
 }
 

@@ -57,6 +57,7 @@ int VlanIntfCommon::deviceSocketFd(Lanx::IntfId intfId) const {
 }
 
 void VlanIntfCommon::prepNs(const NamespaceName& dstNs) {
+  TIMED_RECORD(8, "VlanIntfCommon::prepNs(): dstNs = ", dstNs);
   FAST_TRACE(8, "VlanIntfCommon::prepNs(): dstNs = ", dstNs);
   if (const int fd = nsSocketFd(dstNs); fd != noSocket) {
     FAST_TRACE(8, "VlanIntfCommon(prepNs(): dstNs = ", dstNs, " Socket: ", fd);

@@ -19,16 +19,21 @@ class SubIntfSm::VekIntfStatus : public Vek::Machine {
   VekIntfStatus(const Vek::PtrConst<Interface::IntfStatus>& status, SubIntfSm* subIntfSm)
       : subIntfSm_(subIntfSm) {
     status_.watch(status)
-        .on(Interface::IntfStatus::onOperStatus, [this] { handleChange("handleIntfOperStatus"); })
-        .on(Interface::IntfStatus::onForwardingModel, [this] { handleChange("handleIntfForwardingModel"); });
+        .on(Interface::IntfStatus::onOperStatus, [this] { handleIntfOperStatus(); })
+        .on(Interface::IntfStatus::onForwardingModel, [this] { handleIntfForwardingModel(); });
   }
 
  private:
-  void onAdded() override { handleChange("handleInitialized"); }
-  void onRemoved() override { handleChange("handleIntfDelete"); }
+  void onAdded() override { handleInitialized(); }
+  void onRemoved() override { handleIntfDelete(); }
 
-  void handleChange(const char* event) {
-    FAST_TRACE(8, event, " for parentIntf ", status()->intfId());
+  void handleInitialized() { doUpdateParent(__func__); }
+  void handleIntfOperStatus() { doUpdateParent(__func__); }
+  void handleIntfForwardingModel() { doUpdateParent(__func__); }
+  void handleIntfDelete() { doUpdateParent(__func__); }
+
+  void doUpdateParent(const char* handler) {
+    FAST_TRACE(8, handler, " for parentIntf ", status()->intfId());
     subIntfSm_->handleParentIntfUpdate(status()->intfId());
   }
 
@@ -84,8 +89,9 @@ void SubIntfSm::handleInitialized() {
   subIntfConfigCodefIs(Vek::activityManager().clock(), subIntfConfigDir(), subIntfStatusDir(),
                        subIntfStatusLocalDir(), this);
   for (const auto& [intfId, status] : subIntfStatusDir()->intfStatus()) handleIntfStatus(intfId);
-  for (const auto& [intfId, local] : subIntfStatusLocalDir()->intfStatusLocal())
+  for (const auto& [intfId, local] : subIntfStatusLocalDir()->intfStatusLocal()) {
     handleIntfStatusLocal(intfId);
+  }
 }
 
 const Interface::SubIntfConfig* SubIntfSm::subIntfConfigAfterCodef(IntfId intfId) const {

@@ -94,8 +94,7 @@ bool SubIntfSm::VekSubIntfConfig::doEvaluateInterfaceConfigurationWithRetval() {
       config()->name(), subIntfStatus(), subIntfStatusLocal());
   registeredIs(isUp());
   if (!subIntfSm_->continueProcessing()) return done;
-  subIntfSm_->setInterfaceUpOrDown(deviceName_, isUp(),
-                                   nsSocketFd("doEvaluateInterfaceConfigurationWithRetval"));
+  subIntfSm_->setInterfaceUpOrDown(deviceName_, isUp(), nsSocketFd(__func__));
   handleMtu();
   return true;
 }
@@ -145,7 +144,8 @@ int SubIntfSm::VekSubIntfConfig::nsSocketFd(const char* operation) const {
 
 void SubIntfSm::VekSubIntfConfig::handleMtu() {
   if (!initialized() || !isCopied()) return;
-  subIntfSm_->doSyncMtu(deviceName_, *config(), *subIntfStatus(), *subIntfStatusLocal());
+  subIntfSm_->doSyncMtu(deviceName_, *config(), *subIntfStatus(), *subIntfStatusLocal(),
+                        nsSocketFd(__func__));
 }
 
 void SubIntfSm::VekSubIntfConfig::handleMacAddr() {

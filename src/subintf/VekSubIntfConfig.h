@@ -54,6 +54,7 @@ class SubIntfSm::VekSubIntfConfig : public Vek::Machine {
 
   void doSetOperStatus();
   Decision decideOperStatus() const;
+  Vek::PtrConst<Interface::IntfStatus> getParentIntfStatus() const;
   void waitsForHardwareIs(bool waits);
 
   SubIntfSm* subIntfSm_;

@@ -43,8 +43,7 @@ auto SubIntfSm::VekSubIntfConfig::decideOperStatus() const -> Decision {
     FAST_TRACE(1, "encapType is not set.  encapType=", config()->encapType());
     return {IntfOperStatus::lowerLayerDown};
   }
-  const Interface::AllIntfStatusDir* statuses = subIntfSm_->allIntfStatusDir();
-  const auto parentIntfStatus = statuses ? statuses->intfStatus(parentIntfId()) : nullptr;
+  const auto parentIntfStatus = getParentIntfStatus();
   if (!parentIntfStatus) {
     FAST_TRACE(1, "parent intf status is missing");
     return {IntfOperStatus::lowerLayerDown};
@@ -62,6 +61,11 @@ auto SubIntfSm::VekSubIntfConfig::decideOperStatus() const -> Decision {
     return {.operStatus = IntfOperStatus::dormant, .programInHw = true};
   }
   return {.operStatus = IntfOperStatus::up, .programInHw = true};
+}
+
+Vek::PtrConst<Interface::IntfStatus> SubIntfSm::VekSubIntfConfig::getParentIntfStatus() const {
+  const Interface::AllIntfStatusDir* statuses = subIntfSm_->allIntfStatusDir();
+  return statuses ? statuses->intfStatus(parentIntfId()) : nullptr;
 }
 
 // After a hitless reload, a boot stage waits for the subinterfaces that the hardware has yet to program.

@@ -36,6 +36,7 @@ void VlanIntfSm::VekVlanIntfConfig::handleInitialized() {
     return;
   }
   initializedIs(true);
+  VEK_ASSERT_TEXT(Lanx::VlanIntfId::isVlanIntfId(intfId()), "Lanx::VlanIntfId::isVlanIntfId( intfId() )");
   vlanIntfSm_->intfIs(intfId(), true);
   deviceName_ = Lanx::deviceName(intfId());
   vlanIntfSm_->doSyncMaxMtu(*vlanIntfStatus());
@@ -81,8 +82,9 @@ void VlanIntfSm::VekVlanIntfConfig::maybeInitialize() {
 }
 
 void VlanIntfSm::VekVlanIntfConfig::doEvaluateInterfaceConfiguration() {
-  if (!doEvaluateInterfaceConfigurationWithRetval())
+  if (!doEvaluateInterfaceConfigurationWithRetval()) {
     vlanIntfSm_->addIntfToRetryCollection(intfId(), deviceName_);
+  }
 }
 
 bool VlanIntfSm::VekVlanIntfConfig::doEvaluateInterfaceConfigurationWithRetval() {
@@ -112,14 +114,21 @@ void VlanIntfSm::VekVlanIntfConfig::handleEnabled() {
   VEK_ASSERT_TEXT(!deviceName_.empty(), "deviceName()");
   const bool up =
       config()->enabled() && !vlanIntfSm_->privateVlanLibState()->secondaryVlan().contains(vlanId());
-  vlanIntfSm_->setInterfaceUpOrDown(deviceName_, up,
-                                    vlanIntfSm_->nsSocketFdFromIntfStatusLocal(vlanIntfStatusLocal()));
+  vlanIntfSm_->setInterfaceUpOrDown(deviceName_, up, nsSocketFd(__func__));
 }
 
 void VlanIntfSm::VekVlanIntfConfig::handleMtu() {
   if (!initialized()) return;
   FAST_TRACE(8, "VlanIntfSm(", intfId(), ")::handleMtu()");
-  vlanIntfSm_->doSyncMtu(deviceName_, *config(), *vlanIntfStatus(), *vlanIntfStatusLocal());
+  vlanIntfSm_->doSyncMtu(deviceName_, *config(), *vlanIntfStatus(), *vlanIntfStatusLocal(),
+                         nsSocketFd(__func__));
+}
+
+int VlanIntfSm::VekVlanIntfConfig::nsSocketFd(const char* operation) const {
+  const int fd = vlanIntfSm_->nsSocketFdFromIntfStatusLocal(vlanIntfStatusLocal());
+  FAST_TRACE(8, "VlanIntfSm(", config()->name(), ")::", operation, "(): ns in IntfStatus is: \"",
+             vlanIntfStatusLocal()->netNsName(), "\" fd: ", fd);
+  return fd;
 }
 
 void VlanIntfSm::VekVlanIntfConfig::handleMacAddr() {

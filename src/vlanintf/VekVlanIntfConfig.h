@@ -35,6 +35,7 @@ class VlanIntfSm::VekVlanIntfConfig : public Vek::Machine {
   bool adoptStatusEntries();
   void handleEnabled();
   void handleMtu();
+  int nsSocketFd(const char* operation) const;
 
   // The entries in the directories, which count only once they are marked with the configuration's source.
   Vek::Reactor<Interface::VlanIntfStatus> offeredStatus_{this};

@@ -89,7 +89,7 @@ void VlanIntfConfigCodef::doRelease(const Vek::PtrConst<VlanIntfConfig>& config)
 
 void VlanIntfConfigCodef::tracePause(const Lanx::IntfId& intfId, std::string_view reason) {
   TRACE(7, "Pausing backlog processing at ", intfId, reason);
-  if (!reason.empty()) FAST_TRACE(6, "Pausing backlog processing at ", intfId, reason);
+  if (!reason.empty()) FAST_RECORD(6, "Pausing backlog processing at ", intfId, reason);
 }
 
 Vek::Ptr<VlanIntfConfigCodef> vlanIntfConfigCodefFactory(const Vek::PtrConst<Vek::Clock>& clock,

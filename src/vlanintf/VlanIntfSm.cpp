@@ -102,8 +102,9 @@ void VlanIntfSm::handleIntfStatus(Lanx::IntfId intfId) {
 
 void VlanIntfSm::handleIntfStatusLocal() {
   FAST_TRACE(8, "void Orvo::VlanIntfSm::handleIntfStatusLocal()");
-  for (const auto& [intfId, local] : vlanIntfStatusLocalDir()->intfStatusLocal())
+  for (const auto& [intfId, local] : vlanIntfStatusLocalDir()->intfStatusLocal()) {
     handleIntfStatusLocal(intfId);
+  }
 }
 
 void VlanIntfSm::handleIntfStatusLocal(Lanx::IntfId intfId) {

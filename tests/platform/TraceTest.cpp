@@ -1,6 +1,7 @@
 #include "vek/Trace.h"
 
 #include <gmock/gmock.h>
+#include <unistd.h>
 
 #include "nimbit/Nimbit.h"
 #include "nimbit/Reader.h"
@@ -84,6 +85,18 @@ TEST_F(Trace, OnlyLiteralsAreRecordedOnceForAll) {
   }
   EXPECT_THAT(recorded(), ElementsAre(EndsWith("\"link\", a is up"), EndsWith("1up!"),
                                       EndsWith("\"link\", b is dn"), EndsWith("0dn!")));
+}
+
+TEST_F(Trace, TimedRecordCoversItsBlockAndPrintsNothing) {
+  const std::string printed = printedAt(9, [] {
+    const int fd = 7;
+    TIMED_RECORD(1, "request on ", fd);
+    usleep(1000);
+    FAST_RECORD(1, "inside");
+  });
+  EXPECT_EQ(printed, "");
+  EXPECT_THAT(recorded(),
+              ElementsAre(EndsWith("inside"), MatchesRegex(".*: request on 7 took [0-9]{4,} us")));
 }
 
 TEST_F(Trace, HasNoSideEffects) {
