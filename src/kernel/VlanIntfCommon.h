@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <map>
 #include <set>
-#include <utility>
 
 #include "kernel/VlanDevice.h"
+#include "kernel/VlanIdIndex.h"
 #include "model/Bridging.h"
 #include "model/Interface.h"
 #include "services/KernelNetNsInfo.h"
@@ -168,7 +168,6 @@ class VlanIntfCommon : public Vek::Machine {
   VlanCreateStatus doCreateVlanDevice(const WantedDevice& device);
   VlanCreateStatus createOrAdopt(const WantedDevice& device);
   bool isVlanIdHeldBySibling(const WantedDevice& device) const;
-  void rememberDevice(const Vek::String8& name, uint16_t vlanId);
   void forgetDevice(const Vek::String8& name);
   void setIntfAddr(Lanx::IntfId intfId, const Lanx::EthAddr& intfMacAddr);
 
@@ -211,10 +210,9 @@ class VlanIntfCommon : public Vek::Machine {
   // Where each device lives. Others can write a status-local entry, so that is told but never believed.
   Vek::OrderedMap<Lanx::IntfId, Lanx::NamespaceName> intfNamespace_;
   std::map<Lanx::NamespaceName, Namespace> namespaces_;  // All but the default one.
-  // Which device holds which VLAN id, both ways. Those of an earlier run count before they are adopted.
-  Vek::OrderedMap<Vek::String8, uint16_t> heldVlanId_;
-  std::set<std::pair<uint16_t, Vek::String8>> devicesByVlanId_;
-  Vek::OrderedMap<Lanx::IntfId, uint16_t> awaitedVlanId_;
+  // By device name. The devices of an earlier run count before they are adopted.
+  VlanIdIndex<Vek::String8> heldVlanId_;
+  VlanIdIndex<Lanx::IntfId> awaitedVlanId_;
   std::set<Lanx::IntfId> unnameableIntfs_;
 };
 

@@ -26,7 +26,7 @@ VlanCreateStatus VlanIntfCommon::doCreateVlanDevice(const WantedDevice& device) 
   if (status != VlanCreated && status != VlanAlreadyExists) return status;
 
   deviceVlanIdIs(device.name, device.vlanId);
-  rememberDevice(device.name, device.vlanId);
+  heldVlanId_.set(device.name, device.vlanId);
   intfNamespaceIs(device.intfId, device.ns);
   FAST_TRACE(8, "deviceVlanIdIs: ", device.name, ", ns ", device.ns, " vlanId ", device.vlanId);
   setVlanDeviceEgressMap(device.name, controlPriority, controlPriority, nsSocketFd(device.ns));
@@ -59,9 +59,7 @@ VlanCreateStatus VlanIntfCommon::createOrAdopt(const WantedDevice& device) {
 }
 
 bool VlanIntfCommon::isVlanIdHeldBySibling(const WantedDevice& device) const {
-  for (auto at = devicesByVlanId_.lower_bound({device.vlanId, ""});
-       at != devicesByVlanId_.end() && at->first == device.vlanId; ++at) {
-    const Vek::String8& name = at->second;
+  for (const Vek::String8& name : heldVlanId_.keysWith(device.vlanId)) {
     if (name == device.name) continue;
     const auto sibling = findVlanDevice(name, deviceSocketFd(intfIdOfDevice(name)));
     if (sibling && sibling->baseName == device.base) return true;
@@ -82,27 +80,15 @@ void VlanIntfCommon::doDestroyVlanDevice(const Vek::String8& name,
 }
 
 Lanx::IntfId VlanIntfCommon::holderOfVlanId(uint16_t vlanId, const Vek::String8& namePrefix) const {
-  const auto at = devicesByVlanId_.lower_bound({vlanId, namePrefix});
-  const bool isHeld =
-      at != devicesByVlanId_.end() && at->first == vlanId && at->second.starts_with(namePrefix);
-  return isHeld ? intfIdOfDevice(at->second) : Lanx::IntfId();
-}
-
-void VlanIntfCommon::rememberDevice(const Vek::String8& name, uint16_t vlanId) {
-  const uint16_t previous = heldVlanId_.get(name);
-  if (!heldVlanId_.set(name, vlanId)) return;
-  devicesByVlanId_.erase({previous, name});
-  devicesByVlanId_.emplace(vlanId, name);
+  const Vek::String8 name = heldVlanId_.firstKeyWith(vlanId, namePrefix);
+  return name.starts_with(namePrefix) ? intfIdOfDevice(name) : Lanx::IntfId();
 }
 
 void VlanIntfCommon::forgetDevice(const Vek::String8& name) {
   deviceVlanIdDel(name);
   const std::optional<uint16_t> vlanId = heldVlanId_.erase(name);
   if (!vlanId) return;
-  devicesByVlanId_.erase({*vlanId, name});
-  for (const auto& [intfId, awaited] : awaitedVlanId_) {
-    if (awaited == *vlanId) queueIntf(intfId);
-  }
+  for (const Lanx::IntfId intfId : awaitedVlanId_.keysWith(*vlanId)) queueIntf(intfId);
 }
 
 void VlanIntfCommon::setInterfaceUpOrDown(const Vek::String8& name, bool up, int fd) {

@@ -23,7 +23,7 @@ void VlanIntfCommon::doRemoveUnneededVlanNetworkDevices(int fd, const Lanx::Name
     const Lanx::IntfId intfId = intfIdOfDevice(name);
     if (!intfId || hasKernelDevice(intfId)) continue;
     intfNamespaceIs(intfId, ns);
-    rememberDevice(name, device->vlanId());
+    heldVlanId_.set(name, device->vlanId());
   }
   FAST_TRACE(0, "Finished deleting unneeded kernel devices");
 }
