@@ -79,7 +79,7 @@ void VlanIntfCommon::handleStandbyMode() {
   if (isStandbyMode()) return;
   FAST_TRACE(0, "Transitioning to active mode: doing handleInitialized");
   handleTakeover();
-  handleBridgingMaxFrameSize();
+  if (maxFrameSizeIsPending_) handleBridgingMaxFrameSize();
 }
 
 void VlanIntfCommon::handleBridgeMacAddr() {
@@ -89,7 +89,8 @@ void VlanIntfCommon::handleBridgeMacAddr() {
 
 void VlanIntfCommon::handleBridgingMaxFrameSize() {
   FAST_TRACE(8, traceNames().machine, "::handleBridgingMaxFrameSize()");
-  if (isStandbyMode()) return;
+  maxFrameSizeIsPending_ = isStandbyMode();
+  if (maxFrameSizeIsPending_) return;
   FAST_RECORD(8, traceNames().machine, "::handleBridgingMaxFrameSize() maxMtuSize: ",
               bridgingHwCapabilities()->maxFrameSizeWithoutL2Encapsulation());
   for (const auto& [intfId, member] : intf()) {

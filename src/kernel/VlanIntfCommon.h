@@ -200,6 +200,7 @@ class VlanIntfCommon : public Vek::Machine {
   Vek::Ptr<KernelOperState::Root> kernelOperStateRoot_;
   Agent* orvoAgent_;
   bool standbyMode_;
+  bool maxFrameSizeIsPending_ = false;  // It changed during standby.
 
   Vek::Reactor<const KernelNetNsInfo::Root> netNsCollection_{this};
   Vek::Reactor<const Interface::AllIntfNamespaceConfigDir> allIntfNamespaceConfigDir_{this};

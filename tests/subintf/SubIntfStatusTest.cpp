@@ -115,6 +115,17 @@ TEST_F(SubIntfStatus, NewFrameSizeReachesTheStatuses) {
   EXPECT_EQ(statusOf(first, "maxMtu"), 2000);
 }
 
+TEST_F(SubIntfStatus, TakeoverWritesTheFrameSizeOnlyIfItIsNew) {
+  for (const auto& [frameSize, maxMtu] : {std::pair(9000, 1234), std::pair(2000, 2000)}) {
+    sw.reset();
+    boot(all({redundancy("standby"), subIntf(first, 10), status(first, {{"maxMtu", 1234}})}));
+    sw->patch(Json{{"bridging/hwcapabilities", {{"maxFrameSizeWithoutL2Encapsulation", frameSize}}}});
+    EXPECT_EQ(statusOf(first, "maxMtu"), 1234);
+    sw->patch(redundancy("active"));
+    EXPECT_EQ(statusOf(first, "maxMtu"), maxMtu);
+  }
+}
+
 TEST_F(SubIntfStatus, RemovalBeforeInitializationGivesEverythingBack) {
   boot(all({subIntf(first, 10), hardware(first, nullptr)}));
   EXPECT_EQ(machine().intf().size(), 1);
