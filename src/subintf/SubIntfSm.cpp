@@ -82,6 +82,11 @@ SubIntfSm::SubIntfSm(Vek::String8 fabricDeviceName, int socketFd, int netlinkFd,
   handleInitialized();
 }
 
+SubIntfSm::~SubIntfSm() {
+  subIntfConfigDelAll();
+  intfStatusDelAll();
+}
+
 void SubIntfSm::handleInitialized() {
   FAST_TRACE(8, "SubIntfSm::handleInitialized()");
   fabricUpIs(true);  // Each subinterface stands on its parent, none on the fabric device.

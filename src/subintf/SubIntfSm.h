@@ -44,6 +44,8 @@ class SubIntfSm : public VlanIntfCommon {
             const Vek::PtrConst<Interface::Hardware::SubIntfStatusDir>& subIntfHwStatusDir,
             const Vek::PtrConst<Interface::AllIntfStatusDir>& allIntfStatusDir,
             const Vek::Ptr<OrvoWupState>& wupState, bool standbyMode);
+  // Takes every subinterface back. The devices of those that are still configured stay.
+  ~SubIntfSm() override;
 
   // The copy of a released subinterface's configuration, which the deferral machine makes, fills and removes.
   const Interface::SubIntfConfig* subIntfConfigAfterCodef(Lanx::IntfId intfId) const;

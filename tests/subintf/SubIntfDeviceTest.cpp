@@ -185,6 +185,14 @@ TEST_F(GuestSubIntf, NoDeviceOutlivesItsConfiguration) {
   EXPECT_EQ(device("et1.3"), "none");
 }
 
+TEST_F(GuestSubIntf, TeardownTakesOnlyTheDevicesThatAreNoLongerConfigured) {
+  boot(all({subIntf(first, 10), subIntf(second, 20)}));
+  sw->write(config(first, nullptr));
+  sw.reset();
+  EXPECT_EQ(device("et1.1"), "none");
+  EXPECT_EQ(device("et1.2"), "20 up");
+}
+
 TEST_F(GuestSubIntf, StandbyFollowsTheStatusAndTakeoverWritesIt) {
   boot(all({redundancy("standby"), subIntf(first, 10), subIntf(second, 20)}));
   EXPECT_EQ(device("et1.1"), "10 down");
