@@ -87,6 +87,8 @@ class VlanIntfCommon : public Vek::Machine {
   void handleMacAddr(bool initialized, Lanx::IntfId intfId, const Vek::String8& deviceName);
   // Ends the process on any failure but a missing device or a base device that is down.
   void setInterfaceUpOrDown(const Vek::String8& name, bool up, int fd);
+  // For a device that may be gone, or may be stuck where it is because its namespace is missing.
+  void maybeSetDeviceDown(const Vek::String8& name);
   void doSyncMtu(const Vek::String8& deviceName, const Interface::IntfConfig& config,
                  Interface::IntfStatus& status, const Interface::IntfStatusLocal& statusLocal, int fd);
   // Writes the hardware's limit into the status, except in standby.

@@ -99,6 +99,11 @@ void VlanIntfCommon::setInterfaceUpOrDown(const Vek::String8& name, bool up, int
   std::exit(EXIT_FAILURE);
 }
 
+void VlanIntfCommon::maybeSetDeviceDown(const Vek::String8& name) {
+  const int fd = deviceSocketFd(intfIdOfDevice(name));
+  if (deviceVlanId(name) != 0 && findVlanDevice(name, fd)) setInterfaceUpOrDown(name, false, fd);
+}
+
 void VlanIntfCommon::handleMacAddr(bool initialized, Lanx::IntfId intfId, const Vek::String8& deviceName) {
   if (!initialized || deviceVlanId(deviceName) == 0 || bridgingConfig()->bridgeMacAddr().isZero()) return;
   FAST_TRACE(8, "VlanIntfCommon(", intfId, ")::handleMacAddr()");

@@ -93,7 +93,10 @@ bool SubIntfSm::VekSubIntfConfig::doEvaluateInterfaceConfigurationWithRetval() {
       initialized(), preparedToDie(), intfId(), curVlanId(), kernelDeviceName(parentIntfId()), deviceName_,
       config()->name(), subIntfStatus(), subIntfStatusLocal());
   registeredIs(isUp());
-  if (!subIntfSm_->continueProcessing()) return done;
+  if (!subIntfSm_->continueProcessing()) {
+    if (!isUp()) subIntfSm_->maybeSetDeviceDown(deviceName_);
+    return done;
+  }
   subIntfSm_->setInterfaceUpOrDown(deviceName_, isUp(), nsSocketFd(__func__));
   handleMtu();
   return true;

@@ -148,6 +148,14 @@ TEST_F(GuestSubIntf, LivesInItsNamespaceAndCountsThereOnce) {
   EXPECT_EQ(machine().nsIntfRefcount(red), 0);
 }
 
+TEST_F(GuestSubIntf, DeviceThatWaitsForItsNamespaceCanStillBeShutDown) {
+  boot(subIntf(first, 10));
+  sw->patch(inNamespace(first, "red"));
+  EXPECT_EQ(device("et1.1"), "10 up");
+  sw->patch(config(first, {{"enabledStateLocal", "shutdown"}}));
+  EXPECT_EQ(device("et1.1"), "10 down");
+}
+
 TEST_F(GuestSubIntf, RestartTouchesNothingThatIsRight) {
   ip("netns add red");
   boot(all({subIntf(first, 10), config(first, {{"mtu", 1400}, {"addr", "02:00:00:00:00:07"}}),
