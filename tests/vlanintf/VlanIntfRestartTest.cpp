@@ -61,6 +61,17 @@ TEST_F(GuestVlanIntfRestart, SweepsStaleDevicesAndRebuildsWrongOnes) {
   EXPECT_TRUE(Kernel::link("vlan40").is_null());
 }
 
+TEST_F(GuestVlanIntfRestart, SweepSparesAFabricDeviceThatLooksStale) {
+  for (const std::string name : {"vlan4000", "uplink.4000"}) {
+    Kernel::ip("link add link fabric name " + name + " up type vlan id 4000");
+    setenv("FABRIC_DEVICE_NAME", name.c_str(), 1);
+    const Switch sw(join({bridge(), svi(10)}));
+    unsetenv("FABRIC_DEVICE_NAME");
+    ASSERT_EQ(Kernel::link("vlan10")["link"], name);
+    Kernel::ip("link del " + name);
+  }
+}
+
 TEST_F(GuestVlanIntfRestart, FindsDevicesInNamespacesThatNothingNamesAnyMore) {
   Kernel::ip("netns add red\nnetns add blue");
   Switch sw(join({bridge(), svi(10), svi(20), svi(30), inNamespace(10, "red"), inNamespace(20, "red"),
