@@ -63,8 +63,9 @@ void LibSm::enqueue(VlanId vlanId) {
 
 uint64_t LibSm::processBacklog(const Vek::Seconds& startTime) {
   uint64_t count = 0;
-  for (; !pendingUpdate_.empty() && (count == 0 || Vek::now() < startTime + backlogQuantum()); ++count)
+  for (; !pendingUpdate_.empty() && (count == 0 || Vek::now() < startTime + backlogQuantum()); ++count) {
     processNext();
+  }
   return count;
 }
 

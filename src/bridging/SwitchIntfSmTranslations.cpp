@@ -25,8 +25,9 @@ struct TracedKey {
 
 // Null unless the port is an access port of a primary VLAN.
 Vek::PtrConst<PrivateVlanLib::PrimaryVlanState> primaryVlanStateOfAccessVlan(const SwitchIntfSm& port) {
-  if (port.mode() != Bridging::SwitchportMode::access || port.nativeVlan() == Bridging::noVlan)
+  if (port.mode() != Bridging::SwitchportMode::access || port.nativeVlan() == Bridging::noVlan) {
     return nullptr;
+  }
   return port.parent()->privateVlanLibState()->primaryVlan(VlanId(port.nativeVlan()));
 }
 
