@@ -56,6 +56,9 @@ def ip(ns, commands):
 
 def add_namespace(ns, devices):
     subprocess.run(["ip", "netns", "add", ns], check=True)
+    # With IPv6, the kernel walks the routes of all devices for each new one. No namespace inherits this setting.
+    without_ipv6 = "echo 1 >/proc/sys/net/ipv6/conf/default/disable_ipv6"
+    subprocess.run(["ip", "netns", "exec", ns, "sh", "-c", without_ipv6], check=True)
     ip(ns, [f"link add {base} up type dummy" for base in sorted({base for _, base, _ in devices})])
 
 
@@ -94,8 +97,6 @@ def time_agent(ns, devices, patch, host_program, folder):
 
 def measure_here(host_program, kind, *counts):
     """Runs in the guest. Prints the seconds of the agent and of `ip` for each count."""
-    Path("/proc/sys/net/ipv6/conf/default/disable_ipv6").write_text("1")
-    Path("/proc/sys/net/core/devconf_inherit_init_net").write_text("1")
     with tempfile.TemporaryDirectory() as folder:
         for count in counts:
             patch, devices = SETUPS[kind](int(count))
