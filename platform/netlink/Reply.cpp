@@ -137,7 +137,6 @@ std::optional<Link> readLink(const Message& message) {
             .flags = info.ifi_flags,
             .name = std::string(readText(findAttribute(attributes, IFLA_IFNAME))),
             .kind = std::string(readText(findAttribute(linkInfo, IFLA_INFO_KIND))),
-            .parentIfindex = read<int32_t>(findAttribute(attributes, IFLA_LINK)),
             .parentNamespaceId = readId(findAttribute(attributes, IFLA_LINK_NETNSID))};
   if (link.name.empty() || !Lanx::fitsDeviceName(link.name)) return {};
   if (link.kind == "vlan") {

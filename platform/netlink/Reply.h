@@ -65,7 +65,6 @@ struct Link {
   std::string name;
   std::string kind;
   uint16_t vlanId = 0;
-  int32_t parentIfindex = 0;
   std::optional<int32_t> parentNamespaceId{};  // None if the parent lives in the same namespace.
 };
 

@@ -125,7 +125,6 @@ void Manager::enter(const Netlink::Link& link) {
   const auto known = interfaceByIfindex_.find(link.ifindex);
   const bool isNew = known == interfaceByIfindex_.end() || !describes(link, *known->second);
   const Vek::Ptr<Interface> interface = isNew ? Vek::make<Interface>(link.name) : known->second;
-  interface->parentIfindexIs(link.parentIfindex);
   interface->flagsIs(link.flags);
   if (!isNew) return;
 

@@ -25,8 +25,6 @@ class Interface : public Vek::Entry<Vek::String8> {
   VEK_ATTRIBUTE(Vek::String8, kind, Kind);
   // 0 for any other kind than "vlan".
   VEK_ATTRIBUTE(uint16_t, vlanId, VlanId);
-  // Of the device that this one is stacked on, in that device's namespace; 0 if there is none.
-  VEK_ATTRIBUTE(int32_t, parentIfindex, ParentIfindex);
 };
 
 class Root : public Vek::Entity {

@@ -90,12 +90,8 @@ VlanCreateStatus createVlanDevice(const Vek::String8& basename, const Vek::Strin
 std::optional<VlanDevice> findVlanDevice(const Vek::String8& name, int fd) {
   const std::optional<uint16_t> vlanId = Lanx::deviceVlanId(fd, name);
   vlan_ioctl_args base{};
-  ifreq index{};
-  if (!vlanId || Lanx::vlanIoctl(fd, GET_VLAN_REALDEV_NAME_CMD, name, base) < 0 ||
-      Lanx::deviceIoctl(fd, SIOCGIFINDEX, name, index) < 0) {
-    return std::nullopt;
-  }
-  return VlanDevice{.vlanId = *vlanId, .baseName = base.u.device2, .ifindex = index.ifr_ifindex};
+  if (!vlanId || Lanx::vlanIoctl(fd, GET_VLAN_REALDEV_NAME_CMD, name, base) < 0) return std::nullopt;
+  return VlanDevice{.vlanId = *vlanId, .baseName = base.u.device2};
 }
 
 int destroyVlanDevice(const Vek::String8& name, int fd) {

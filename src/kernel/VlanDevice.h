@@ -32,7 +32,6 @@ enum VlanCreateStatus {
 struct VlanDevice {
   uint16_t vlanId = 0;
   Vek::String8 baseName;  // Also when the base lives in another namespace.
-  int ifindex = 0;
 };
 
 // Has the kernel name VLAN devices as the agent does: "vlan10".

@@ -141,7 +141,6 @@ TEST_F(GuestKernelNetworkInfoTest, DescribesVlanDevices) {
     ASSERT_TRUE(device) << name;
     EXPECT_EQ(device->kind(), "vlan");
     EXPECT_EQ(device->vlanId(), vlanId);
-    EXPECT_EQ(device->parentIfindex(), Kernel::link("base")["ifindex"]);
   }
   change("link del base");
   EXPECT_EQ(known(), actual());

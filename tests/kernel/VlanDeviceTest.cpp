@@ -80,7 +80,6 @@ TEST_F(GuestVlanDeviceTest, FindsMapsAndDestroysADeviceInItsNamespace) {
   ASSERT_TRUE(found);
   EXPECT_EQ(found->vlanId, 11);
   EXPECT_EQ(found->baseName, "base");
-  EXPECT_EQ(found->ifindex, Kernel::link("vlan10", "red")["ifindex"]);
 
   Kernel::LinkEvents events("red");
   EXPECT_EQ(setVlanDeviceEgressMap("vlan10", 7, 6, red.get()), 0);
