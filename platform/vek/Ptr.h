@@ -3,6 +3,7 @@
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <utility>
 
 namespace Vek {
@@ -73,10 +74,14 @@ class Ptr {
 template <class T>
 using PtrConst = Ptr<const T>;
 
+[[noreturn, gnu::cold]] void throwNullValidPtr();
+
+// Never null: without memory for the object it throws RangeException.
 template <class T, class... Arguments>
 Ptr<T> make(Arguments&&... arguments) {
   Ptr<T> made;
-  made.object_ = new T(std::forward<Arguments>(arguments)...);
+  made.object_ = new (std::nothrow) T(std::forward<Arguments>(arguments)...);
+  if (!made) throwNullValidPtr();
   return made;
 }
 

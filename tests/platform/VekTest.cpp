@@ -106,6 +106,17 @@ TEST(Entity, AFixedArgumentCannotChangeButAnotherIsTaken) {
   EXPECT_EQ(entry->switchportModeAndNativeVlan(), trunk);
 }
 
+TEST(Entity, NullIsRefusedAsAnEntryAndAsANewObject) {
+  struct Unallocatable : Vek::PtrInterface {
+    static void* operator new(size_t, const std::nothrow_t&) noexcept { return nullptr; }
+  };
+  EXPECT_THAT([] { Vek::make<Unallocatable>(); },
+              testing::ThrowsMessage<Vek::RangeException>(testing::StrEq("null ValidPtr")));
+  EXPECT_THAT([] { Vek::make<Vek::Dir>("dir")->entityPtrIs(nullptr); },
+              testing::ThrowsMessage<Vek::RangeException>(testing::StrEq(
+                  R"(null _entityPtr parameter to mutator for Vek::Dir::entityPtr not allowed")")));
+}
+
 struct Follower : Vek::Machine {
   Follower(const Vek::PtrConst<Bridging::Input::VlanConfig>& vlan, std::vector<int>* events)
       : vlan(vlan), events(events) {}
