@@ -111,6 +111,10 @@ class Agent : public AgentBase::CAgent {
   bool isAttrLogReady();
   int32_t attrLogSockFd() const { return attrLogSockFd_; }
   void attrLogSockFdIs(int32_t descriptor);
+  void attrLogAboveThresholdCountInc(uint32_t step) {
+    attrLogAboveThresholdCountIs(attrLogAboveThresholdCount() + step);
+  }
+  void iterUntilBufferCheckDec(int32_t step) { iterUntilBufferCheckIs(iterUntilBufferCheck() - step); }
 
  private:
   template <class T>

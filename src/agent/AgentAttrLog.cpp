@@ -51,7 +51,7 @@ int32_t Agent::getAttrLogKernBufferUsage() const {
 
 bool Agent::isAttrLogReady() {
   // Without a socket nothing resets the countdown, so it stops at zero.
-  iterUntilBufferCheckIs(std::max(iterUntilBufferCheck() - 1, 0));
+  if (iterUntilBufferCheck() > 0) iterUntilBufferCheckDec(1);
   if (!nboAttrLogOutSm() || iterUntilBufferCheck() > 0) return true;
 
   attrLogKernBufferUsageIs(getAttrLogKernBufferUsage());
@@ -59,7 +59,7 @@ bool Agent::isAttrLogReady() {
     FAST_TRACE(3, "Buffer usage:", attrLogKernBufferUsage(),
                " is above threshold:", attrLogKernBufferThreshold());
     iterUntilBufferCheckIs(1);
-    attrLogAboveThresholdCountIs(attrLogAboveThresholdCount() + 1);
+    attrLogAboveThresholdCountInc(1);
     return false;
   }
   iterUntilBufferCheckIs(maxIterUntilBufferCheck);

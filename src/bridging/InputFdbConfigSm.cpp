@@ -124,6 +124,7 @@ Vek::PtrConst<InputFdbConfigSm::Source> InputFdbConfigSm::winner(const EthAddr& 
 // Gives the merged address the form that it has in its winner, or removes it when there is none.
 void InputFdbConfigSm::takeFrom(const Source* bestConfig, const EthAddr& address) {
   const auto fdb = bestConfig ? bestConfig->fdbConfig(vlanId_) : nullptr;
+  if (bestConfig) VEK_ASSERT(fdb);
   const auto* host = fdb ? fdb->configuredHost().find(address) : nullptr;
   const auto group = fdb ? multicastGroup(*fdb, address) : nullptr;
   const bool wasOnlyHost = fdbConfig_->configuredHost().contains(address) && !fdbConfig_->ethGroup(address);

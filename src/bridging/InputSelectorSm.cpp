@@ -34,8 +34,10 @@ InputSelectorSm::InputSelectorSm(const Vek::PtrConst<Vek::Dir>& inputDir,
   watchSettings();
 
   handleInput();
+  // Each of the other inputs has its first evaluation, the hardware's modes last.
   handleEthIntfConfig();
   handleSettings();
+  handleForwardingMode();
 }
 
 InputSelectorSm::~InputSelectorSm() = default;

@@ -78,6 +78,7 @@ class InputSelectorSm::VekConfig : public Vek::Machine {
  private:
   void handleVlanConfigPriority();
   void handleSwitchIntfPriority();
+  void handleSwitchIntfConfig();
   void handleSwitchIntfConfig(Lanx::IntfId port);
   void handleFdbConfig();
   void handleFdbConfig(Bridging::VlanId vlanId);

@@ -56,7 +56,7 @@ void InputSelectorSm::handlePausePassThrough() {
 void InputSelectorSm::handleForwardingMode() {
   TRACE(8, __PRETTY_FUNCTION__);
   const SwitchForwardingMode configured = cliConfig_->forwardingMode();
-  FAST_TRACE(8, "InputSelectorSm::handleForwardingMode mode ", configured);
+  FAST_TRACE(8, "InputSelectorSm::handleForwardingMode mode ", static_cast<uint32_t>(configured));
   if (configured != SwitchForwardingMode::none) {
     if (supports(*bridgingHwCapabilities(), configured)) return bridgingConfig_->forwardingModeIs(configured);
     FAST_TRACE(2, "Selected forwarding mode: ", configured, " is not in list of supported modes.");
@@ -67,7 +67,7 @@ void InputSelectorSm::handleForwardingMode() {
 void InputSelectorSm::handleInternalVlanAllocationPolicy() {
   TRACE(8, __PRETTY_FUNCTION__);
   const auto policy = cliConfig_->internalVlanAllocationPolicy();
-  FAST_TRACE(8, "InputSelectorSm::handleInternalVlanAllocationPolicy policy ", policy);
+  FAST_TRACE(8, "InputSelectorSm::handleInternalVlanAllocationPolicy policy ", static_cast<uint32_t>(policy));
   bridgingConfig_->internalVlanAllocationPolicyIs(policy);
 }
 

@@ -21,6 +21,7 @@ VekConfig::VekConfig(const Vek::PtrConst<Source>& source, InputSelectorSm* input
       .on(Source::onFdbConfig, [this](VlanId vlanId) { handleFdbConfig(vlanId); });
   handleSwitchIntfPriority();
   handleVlanConfigPriority();
+  handleSwitchIntfConfig();
   handleFdbConfig();
 }
 
@@ -33,6 +34,9 @@ void VekConfig::handleSwitchIntfPriority() {
   TRACE(8, __PRETTY_FUNCTION__);
   owner_->handleSwitchIntfPriority(*source());
 }
+
+// The ports that a source arrives with are selected with its priority.
+void VekConfig::handleSwitchIntfConfig() { TRACE(8, __PRETTY_FUNCTION__); }
 
 void VekConfig::handleSwitchIntfConfig(Lanx::IntfId port) {
   TRACE(8, "InputSelectorSm::VekConfig::handleSwitchIntfConfig(", port, ")");

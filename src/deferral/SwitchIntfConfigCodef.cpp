@@ -4,7 +4,7 @@
 #include "deferral/SwitchIntfConfigEntrySm.h"
 #include "vek/Trace.h"
 
-VEK_TRACE_FACILITY("SwitchIntfCodef");
+VEK_TRACE_FACILITY("SwitchIntfCodef", "SwitchIntfConfigCodef");
 
 namespace Orvo {
 
@@ -21,19 +21,19 @@ SwitchIntfConfigCodef::SwitchIntfConfigCodef(const Vek::PtrConst<Vek::Clock>& cl
 }
 
 void SwitchIntfConfigCodef::handleInitialized() {
-  TRACE(8);
+  TRACE(8, __PRETTY_FUNCTION__);
   VEK_ASSERT(!initialized());
   initializedIs(true);
   handleSwitchIntfConfig();
 }
 
 void SwitchIntfConfigCodef::handleSwitchIntfConfig() {
-  TRACE(8);
+  TRACE(8, __PRETTY_FUNCTION__);
   for (const auto& [intfId, in] : configIn_->switchIntfConfig()) stage(in);
 }
 
 void SwitchIntfConfigCodef::handleSwitchIntfConfig(IntfId intfId) {
-  TRACE(8);
+  TRACE(8, __PRETTY_FUNCTION__);
   switchIntfConfigEntrySmDel(intfId);
   if (const auto in = configIn_->switchIntfConfig(intfId)) return stage(in);
 
@@ -51,7 +51,7 @@ void SwitchIntfConfigCodef::stage(const Vek::PtrConst<Bridging::Input::SwitchInt
 }
 
 void SwitchIntfConfigCodef::updateBacklog(IntfId intfId, bool intfconfigsEqual) {
-  TRACE(8);
+  TRACE(8, __PRETTY_FUNCTION__);
   updatesSeenInc(1);
   if (!intfconfigsEqual) {
     TRACE(8, "Adding IntfId: ", intfId, " to backlog");

@@ -48,13 +48,13 @@ VlanConfigCodef::VlanConfigCodef(const Vek::PtrConst<Vek::Clock>& clock,
 }
 
 void VlanConfigCodef::handleInitialized() {
-  TRACE(8);
+  TRACE(8, __PRETTY_FUNCTION__);
   VEK_ASSERT(!initialized());
   initializedIs(true);
 }
 
 void VlanConfigCodef::handleVlanConfig() {
-  TRACE(8);
+  TRACE(8, __PRETTY_FUNCTION__);
   backlogDelAll();
   bookmarkIs(Bridging::defaultVlan);
   configInIs(configOut_->configIn());
@@ -64,7 +64,7 @@ void VlanConfigCodef::handleVlanConfig() {
 }
 
 void VlanConfigCodef::handleVlanConfig(VlanId vlanId) {
-  TRACE(8, " vlanId=", vlanId);
+  TRACE(8, __PRETTY_FUNCTION__, " vlanId=", vlanId);
   updatesSeenInc(1);
   const auto in = input(vlanId);
   const auto out = configOut_->vlanConfigAfterCodef(vlanId);

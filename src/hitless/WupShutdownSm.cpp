@@ -59,11 +59,16 @@ WupShutdownSm::WupShutdownSm(const Vek::PtrConst<Wup::CliConfig>& wupCliConfig,
   wupCliConfig_.watch(wupCliConfig).on(Wup::CliConfig::onErrdisableNotconnectIntfsInitiated, [this] {
     handleWupShutDownInitiated();
   });
+  handleInitialized();
+}
+
+void WupShutdownSm::handleInitialized() {
+  initializedIs(true);
   handleWupShutDownInitiated();
 }
 
 void WupShutdownSm::handleWupShutDownInitiated() {
-  if (!wupCliConfig()->errdisableNotconnectIntfsInitiated()) return;
+  if (!initialized() || !wupCliConfig()->errdisableNotconnectIntfsInitiated()) return;
   TRACE(5, "handleWupShutDownInitiated");
 
   for (const auto& [name, phy] : phyStatusDir()->phyStatus()) {

@@ -18,6 +18,7 @@ class WupShutdownSm : public Vek::Machine {
   VEK_STATE(Vek::Ptr<Errdisable::CauseStatus>, reloadDownErrdisableCauseStatus);
   VEK_TABLE(Vek::Name, bool, pendingPhyUpdate);
   VEK_CHILDREN(Vek::Name, VekPhyStatus, phyStatus);
+  VEK_STATE(bool, initialized);
 
   WupShutdownSm(const Vek::PtrConst<Wup::CliConfig>& wupCliConfig,
                 Vek::Ptr<Wup::ClientStatus> wupClientStatus,
@@ -25,6 +26,7 @@ class WupShutdownSm : public Vek::Machine {
                 Vek::Ptr<Errdisable::CauseStatus> reloadDownErrdisableCauseStatus);
 
  private:
+  void handleInitialized();
   void handleWupShutDownInitiated();
   void shutDown(const Vek::PtrConst<Hardware::Phy::PhyStatus>& phy);
   void handlePhyDisabled(const Vek::Name& name);

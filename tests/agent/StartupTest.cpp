@@ -4,6 +4,7 @@
 
 #include "agent/Agent.h"
 #include "host/Runtime.h"
+#include "support/HostProcess.h"
 #include "support/Switch.h"
 #include "vek/Type.h"
 
@@ -18,6 +19,46 @@ constexpr const char* standby = R"({"redundancy/status": {"protocol": "stateful"
 
 PatchText mode(const char* name) { return at("redundancy/status", Json{{"mode", name}}); }
 bool isBridging(const Switch& sw) { return sw.agent().bridgingConfigSm() != nullptr; }
+
+TEST(Library, ExportsEveryFactory) {
+  const TempDir dir;
+  const std::string command = "nm -DC --defined-only " ORVO_LIB_DIR "/liborvo.so >" + dir / "symbols";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  const std::string symbols = fileText(dir / "symbols");
+  for (const std::string name : {"Orvo::agent",
+                                 "Orvo::bridgingConfigSm",
+                                 "Orvo::inputSelectorSm",
+                                 "Orvo::inputFdbConfigSm",
+                                 "Orvo::fdbConfigSm",
+                                 "Orvo::vlanConfigSm",
+                                 "Orvo::dynVlanSm",
+                                 "Orvo::dynAllowedVlanSm",
+                                 "Orvo::vlanConfigCodef",
+                                 "Orvo::switchIntfConfigCodef",
+                                 "Orvo::vlanIntfCommon",
+                                 "Orvo::vlanIntfSm",
+                                 "Orvo::VlanIntfSm::fabricInterfaceReactor",
+                                 "Orvo::vlanIntfConfigCodef",
+                                 "Orvo::subIntfSm",
+                                 "Orvo::subIntfConfigCodef",
+                                 "VlanOperStatus::root",
+                                 "MacEventMon::macEventMonSm",
+                                 "Orvo::wupSm",
+                                 "Orvo::wupShutdownSm"}) {
+    EXPECT_NE(symbols.find(" T " + name + "Factory("), symbols.npos) << name;
+  }
+}
+
+TEST(Library, RegistersTheAgentsType) {
+  const Vek::Type* type = Vek::Type::find("Orvo::Agent");
+  ASSERT_TRUE(type);
+  const Vek::Ptr<Vek::Entity> agent = type->newEntity("Orvo");
+  ASSERT_TRUE(Vek::dynamicCast<Orvo::Agent>(agent));
+  const auto firstOwn = static_cast<Vek::AttributeId>(AgentBase::CAgent::staticType().attributes().size());
+  EXPECT_EQ(agent->attributeString(0), "entityManager");
+  EXPECT_EQ(agent->attributeString(firstOwn), "entityManagerReactor");
+  EXPECT_EQ(agent->attributeString(type->attributes().back()->id()), "wupStatus");
+}
 
 TEST(Mounts, MakeEveryEntityAndNoMachine) {
   const Host::Runtime runtime(Orvo::agentFactory("Orvo"));
