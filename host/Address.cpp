@@ -36,8 +36,9 @@ std::string partOf(const Zerith::EntityJson& json, const Vek::Ptr<Vek::Entity>& 
     json.appendEntity(text, *entity);
     return text;
   }
-  if (const Vek::Dir* dir = Vek::asDir(*entity))
+  if (const Vek::Dir* dir = Vek::asDir(*entity)) {
     return partOf(json, dir->entityPtr(names[0]), names.subspan(1));
+  }
 
   const Vek::Attribute* attribute = entity->fwkType().attribute(names[0]);
   if (!attribute || attribute->content() == Content::opaque) return nothing;
@@ -81,8 +82,9 @@ Vek::Ptr<Vek::Entity> entryOf(const Vek::Entity& owner, const std::string& colle
 Vek::Ptr<Vek::Entity> entityAt(const Zerith::EntityManager& entityManager, const Address& address) {
   if (address.size() % 2 == 0) return nullptr;
   Vek::Ptr<Vek::Entity> entity = entityManager.getEntity(address[0]);
-  for (size_t i = 1; entity && i < address.size(); i += 2)
+  for (size_t i = 1; entity && i < address.size(); i += 2) {
     entity = entryOf(*entity, address[i], address[i + 1]);
+  }
   return entity;
 }
 

@@ -13,8 +13,9 @@ void PatchApplier::apply(const Zerith::EntityManager& entityManager, Zerith::Att
 
 void PatchApplier::applyPath(const EntityPatch& patch) {
   Vek::Ptr<Vek::Entity> entity = entityManager_.getEntity(patch.path);
-  if (!entity || &entity->fwkType() != patch.type)
+  if (!entity || &entity->fwkType() != patch.type) {
     entity = patch.creates || !patch.type ? replace(patch) : nullptr;
+  }
   if (!entity) return;
   for (const Write& write : patch.writes) applyWrite(*entity, write);
 }

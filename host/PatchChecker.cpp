@@ -183,8 +183,9 @@ Address PatchChecker::checkReference(const Vek::Attribute& attribute, const void
   const Json* address = json.member(referenceKey);
   if (!address || objectIn(json).size() != 1) throw RangeException("expected an @ref, or null");
   Address target = toAddress(*address);
-  if (key && target.back() != where_.back())
+  if (key && target.back() != where_.back()) {
     throw RangeException("the key must be that of the @ref's target");
+  }
   if (placeAt(target).type) {
     checkTarget(attribute, target);
   } else {

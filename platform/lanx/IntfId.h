@@ -123,8 +123,9 @@ namespace SubIntfId {
 // How far a subinterface's id lies after its parent's; 0 for any other interface.
 constexpr uint32_t offsetFromParent(IntfId intfId) {
   for (const IntfKind kind : {IntfKind::ethernet, IntfKind::portChannel}) {
-    if (intfId.is(kind))
+    if (intfId.is(kind)) {
       return (intfToU32(intfId) - IntfNumbering::firstId(kind)) % IntfNumbering::idsPerParent;
+    }
   }
   return 0;
 }

@@ -34,8 +34,9 @@ uint32_t lastSerial = 0;
 
 std::string pathOf(std::string_view fileName) {
   std::string name(fileName);
-  if (const size_t at = name.find("-%d"); at != name.npos)
+  if (const size_t at = name.find("-%d"); at != name.npos) {
     name.replace(at + 1, 2, std::to_string(::getpid()));
+  }
   const char* folder = std::getenv("NIMBITDIR");
   return folder && *folder ? std::string(folder) + '/' + name : name;
 }
@@ -51,8 +52,9 @@ bool allocate(const Vek::FileDescriptor& file, size_t size) {
 // The earlier file may tell why the process had to start again.
 bool putInPlace(const std::string& draft, const std::string& path) {
   struct stat earlier {};
-  if (::lstat(path.c_str(), &earlier) == 0 && S_ISREG(earlier.st_mode))
+  if (::lstat(path.c_str(), &earlier) == 0 && S_ISREG(earlier.st_mode)) {
     std::rename(path.c_str(), (path + ".1").c_str());
+  }
   return std::rename(draft.c_str(), path.c_str()) == 0;
 }
 

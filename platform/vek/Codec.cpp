@@ -12,8 +12,9 @@ bool needsEscape(char c) { return c == '"' || c == '\\' || isControl(c); }
 }  // namespace
 
 void escapeJson(std::string& out, size_t start) {
-  if (std::none_of(out.data() + start, out.data() + out.size(), [](char c) { return needsEscape(c); }))
+  if (std::none_of(out.data() + start, out.data() + out.size(), [](char c) { return needsEscape(c); })) {
     return;
+  }
   constexpr std::string_view hexDigits = "0123456789abcdef";
   const std::string text = out.substr(start);
   out.resize(start);
