@@ -1,33 +1,22 @@
 #include <gmock/gmock.h>
 
-#include <cstdlib>
-#include <iostream>
-#include <random>
-
 #include "bridging/Bridging.h"
+#include "support/Random.h"
 
 namespace Testing {
 namespace {
 
-// ORVO_SEEDS in the environment asks for more.
-unsigned seedCount() {
-  const char* count = std::getenv("ORVO_SEEDS");
-  return count ? std::stoul(count) : 12;
-}
-
+constexpr unsigned seedCount = 12;
 constexpr int vlanCount = 5;
 constexpr int portCount = 5;
 constexpr int stepCount = 150;
 
 // Random changes to so few VLANs and ports that they keep meeting.
-class Changes {
+class Changes : public Random {
  public:
   using Kind = PatchText (Changes::*)();
+  using Random::Random;
 
-  // The seed is printed first, so that it is known after a crash too.
-  explicit Changes(unsigned seed) : random_(seed) { std::cerr << "seed " << seed << "\n"; }
-
-  int below(size_t bound) { return static_cast<int>(random_() % bound); }
   PatchText next(const std::vector<Kind>& kinds) { return (this->*kinds[below(kinds.size())])(); }
 
   PatchText ofVlan() {
@@ -122,12 +111,6 @@ class Changes {
   }
 
  private:
-  template <class T>
-  T pick(const std::vector<T>& choices) {
-    return choices[below(choices.size())];
-  }
-  Json oneOf(const std::vector<Json>& choices) { return pick(choices); }
-  bool flag() { return below(2) == 0; }
   Json mark() { return oneOf({true, true, false, nullptr}); }
   int vlanId() { return 1 + below(vlanCount); }
   std::string vlanKey() { return std::to_string(vlanId()); }
@@ -135,8 +118,6 @@ class Changes {
   std::string group() { return oneOf({"g", "h"}); }
   std::string sourceName() { return oneOf({"a", "mvrp", "z"}); }
   std::string portName(int count = portCount) { return "Ethernet" + std::to_string(1 + below(count)); }
-
-  std::mt19937 random_;
 };
 
 // The agent is caught at any point of its work: by the next change, and now and then by a kill.
@@ -162,7 +143,8 @@ Json comparable(const Switch& sw, bool withKills) {
 }
 
 void expectSameAsAFreshStart(const std::vector<Changes::Kind>& kinds) {
-  for (unsigned seed = 1; seed <= seedCount() && !testing::Test::HasFailure(); ++seed) {
+  for (const unsigned seed : seeds(seedCount)) {
+    if (testing::Test::HasFailure()) return;
     Changes changes(seed);
     Json input = Json::parse(all({routable("Ethernet1"), vlanIntf("Vlan1"), vlanIntf("Vlan3")}).text);
     const bool withKills = seed % 2 == 0;
@@ -210,7 +192,8 @@ TEST(History, OfAllInputsIsSurvived) {
   const std::vector<Changes::Kind> kinds = {
       &Changes::ofVlan,        &Changes::ofPort,         &Changes::ofPrivateVlan,  &Changes::ofDynamicVlan,
       &Changes::ofOtherSource, &Changes::ofAnythingElse, &Changes::ofAnythingElse, &Changes::ofAnythingElse};
-  for (unsigned seed = 1; seed <= seedCount() && !testing::Test::HasFailure(); ++seed) {
+  for (const unsigned seed : seeds(seedCount)) {
+    if (testing::Test::HasFailure()) return;
     Changes changes(seed);
     Switch sw(cli(R"({"internalVlanRange": {"low": 3, "high": 7}})"));
     const bool meddling = seed % 2 == 0;

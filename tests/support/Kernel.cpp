@@ -26,6 +26,13 @@ void require(bool succeeded, const char* what) {
 
 std::string ipIn(const std::string& ns) { return ns.empty() ? "exec ip " : "exec ip -n '" + ns + "' "; }
 
+bool runBatch(const std::string& ip, const std::string& commands) {
+  FILE* const pipe = popen((ip + "-batch -").c_str(), "we");
+  require(pipe, "cannot run ip");
+  std::fprintf(pipe, "%s\n", commands.c_str());
+  return pclose(pipe) == 0;
+}
+
 nlohmann::json showLinks(const std::string& selection, const std::string& ns) {
   FILE* const pipe = popen((ipIn(ns) + "-j -d link show " + selection + " 2>/dev/null").c_str(), "re");
   require(pipe, "cannot run ip");
@@ -46,11 +53,10 @@ void freshNetwork() {
 }
 
 void ip(const std::string& commands, const std::string& ns) {
-  FILE* const pipe = popen((ipIn(ns) + "-batch -").c_str(), "we");
-  require(pipe, "cannot run ip");
-  std::fprintf(pipe, "%s\n", commands.c_str());
-  if (pclose(pipe) != 0) throw std::runtime_error("ip failed: " + commands.substr(0, 200));
+  if (!runBatch(ipIn(ns), commands)) throw std::runtime_error("ip failed: " + commands.substr(0, 200));
 }
+
+void tryIp(const std::string& commands) { runBatch(ipIn("") + "-force ", commands); }
 
 void addBaseDevice(const std::string& name, int mtu) {
   const std::string peer = name + "-peer";

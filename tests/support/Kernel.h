@@ -18,6 +18,8 @@ void freshNetwork();
 // Runs one `ip` command for each line, all in one process: ip("netns add red\nlink set lo up").
 // Throws if one fails.
 void ip(const std::string& commands, const std::string& ns = "");
+// The same, but goes on after one that fails.
+void tryIp(const std::string& commands);
 
 // Adds a device that is up and has a carrier, to stack VLAN devices on. Its veth peer is `name` + "-peer".
 void addBaseDevice(const std::string& name, int mtu = 9000);
