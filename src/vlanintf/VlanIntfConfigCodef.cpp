@@ -48,6 +48,7 @@ void VlanIntfConfigCodef::handleVlanIntfConfig(Lanx::IntfId intfId) {
   } else {
     TRACE(8, "Deleting intfId: ", intfId, " from backlog");
     backlogDel(intfId);
+    parent_->vlanIntfConfigAfterCodefDel(intfId);
   }
 }
 

@@ -9,6 +9,7 @@
 #include "vlanintf/FabricInterfaceReactor.h"
 #include "vlanintf/VekInputVlanIntfAddr.h"
 #include "vlanintf/VekVlanIntfConfig.h"
+#include "vlanintf/VlanDeviceName.h"
 #include "vlanintf/VlanIntfConfigCodef.h"
 
 VEK_TRACE_FACILITY("VlanIntfSm");
@@ -80,10 +81,15 @@ void VlanIntfSm::vlanIntfConfigAfterCodefIs(const Vek::PtrConst<Interface::VlanI
 }
 
 void VlanIntfSm::vlanIntfConfigAfterCodefDel(Lanx::IntfId intfId) {
+  const bool wasReleased = vlanIntfConfig_.contains(intfId);
   vlanIntfConfigDel(intfId);
-  // An interface that was never set up may still have the device of an earlier run.
+  // An interface that was never set up may still have the device of an earlier run, and the "Cpu" member that
+  // the bridging core gave its VLAN.
   if (hasKernelDevice(intfId)) {
     doDestroyVlanDevice(Lanx::deviceName(intfId), vlanIntfStatusLocalDir()->intfStatusLocal(intfId));
+  }
+  if (!wasReleased && hasVlanId(intfId) && !isStandbyMode()) {
+    doReleaseCpuPort(Bridging::VlanId(Lanx::VlanIntfId::vlanId(intfId)));
   }
 }
 

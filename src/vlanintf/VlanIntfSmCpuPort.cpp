@@ -37,7 +37,8 @@ void VlanIntfSm::doSyncOwnCpuPort(VlanId vlanId, bool enabled) {
 
 void VlanIntfSm::doReleaseCpuPort(VlanId vlanId) {
   const auto vlan = bridgingConfig()->vlanConfig(vlanId);
-  if (!vlan) return;
+  // A routed port may have taken the id already.
+  if (!vlan || vlan->internal()) return;
   if (!isSecondary(*vlan)) {
     cpuPortIs(*vlan, false);
     syncSecondaryVlansCpuPort(*vlan);
