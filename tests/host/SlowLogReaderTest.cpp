@@ -5,6 +5,7 @@
 
 #include <ctime>
 #include <future>
+#include <sstream>
 
 #include "support/HostProcess.h"
 
@@ -85,6 +86,29 @@ TEST_P(SlowLogReader, PausesTheDeferralAndLosesNothing) {
   EXPECT_FALSE(host->answersWithin(0));
   EXPECT_EQ(occurrences(readLog(), R"("intf":{"Ethernet)"), vlans * ports);
   EXPECT_EQ(host->nextAnswer(), Json::object());
+}
+
+TEST_P(SlowLogReader, GetsALogThatReplaysToTheOutputsOfWhatChangedMeanwhile) {
+  const PatchText inputs[] = {
+      trunks(),
+      cli(R"({"vlanConfig": {"2": null, "99": {"adminState": "suspended"}, "200": {}},
+              "switchIntfConfig": {"Ethernet1": null, "Ethernet200": {"trunkAllowedVlans": "3-5"}}})"),
+  };
+  Switch replica(R"({"redundancy/status": {"protocol": "stateful", "mode": "standby"}})");
+  for (const PatchText& input : inputs) {
+    ASSERT_EQ(host->request(input), Json::object());
+    EXPECT_TRUE(comesToRest(host->pid()));
+    replica.write(input);
+  }
+  host->sendBytes("{\"@settle\": true}\n{\"@get\": \"bridging\"}\n");
+  auto log = std::async(std::launch::async, fileText, pipe);
+  host->nextAnswer();
+  const std::optional<Json> outputs = host->nextAnswer();
+  EXPECT_EQ(host->finish(), 0);
+
+  std::istringstream lines(log.get());
+  for (std::string line; std::getline(lines, line);) replica.write(line);
+  EXPECT_TRUE(replica.get("bridging") == outputs);
 }
 
 TEST_P(SlowLogReader, HoldsPatchesBackOnceTooMuchWaits) {

@@ -150,5 +150,19 @@ TEST_F(StateFile, OnAFullDiskRefusesThePatchAndKeepsTheOnesBefore) {
   EXPECT_EQ(restart().get({cliPath, "sourceDetail"}), "saved");
 }
 
+TEST_F(StateFile, KeepsWhatWasAnsweredWhenTheDiskUnderTheLogFillsUp) {
+  const std::string disk = dir / "disk";
+  fs::create_directory(disk);
+  ASSERT_EQ(mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k"), 0);
+  HostProcess host({"--state", state, "--log", disk + "/log", dir.cliBootFile()});
+  EXPECT_EQ(host.request(detail("saved")), applied);
+  const Json longName = {{"vlanConfig", {{"10", {{"configuredName", std::string(100000, 'x')}}}}}};
+  host.sendBytes(Json{{cliPath, longName}}.dump() + '\n');
+  EXPECT_EQ(host.finish(), 2);
+  EXPECT_THAT(host.errors(), HasSubstr("cannot write the attribute log: No space left"));
+  umount2(disk.c_str(), MNT_DETACH);
+  EXPECT_EQ(restart().get({cliPath, "sourceDetail"}), "saved");
+}
+
 }  // namespace
 }  // namespace Testing

@@ -64,7 +64,6 @@ void expectNothingLeftBehind(int rounds, bool withDevices) {
   for (int round = 0; round < firstRounds; ++round) playRound(sw, round, withDevices);
   const int64_t before = heapBytes();
   for (int round = firstRounds; round < rounds; ++round) playRound(sw, round, withDevices);
-  std::cerr << "GROWTH " << heapBytes() - before << "\n";
   EXPECT_LT(heapBytes() - before, smallestTableEntry * roundSize * (rounds - firstRounds));
 }
 

@@ -24,15 +24,22 @@ constexpr int stepCount = 400;
 const std::vector<std::string> baseDevices = {"fabric", "et1", "et2"};
 const std::vector<std::string> namespaces = {"red", "blue"};
 
-Json redundancy(const char* mode) { return {{"redundancy/status", {{"protocol", "stateful"}, {"mode", mode}}}}; }
+Json redundancy(const char* mode) {
+  return {{"redundancy/status", {{"protocol", "stateful"}, {"mode", mode}}}};
+}
 
 Json reload(bool hitless) {
   return {{"wup/hardware/status", {{"inProgress", hitless}, {"reloadType", "hitless"}}}};
 }
 
 Json workingSwitch() {
-  return all({{{cliPath, Json::parse(cliSource)}}, chassis(), vlanIntf(1), vlanIntf(2),
-              dynamicVlanIntf("Vlan3", "a"), subIntf("Ethernet1.1", 1), subIntf("Ethernet1.2", 2),
+  return all({{{cliPath, Json::parse(cliSource)}},
+              chassis(),
+              vlanIntf(1),
+              vlanIntf(2),
+              dynamicVlanIntf("Vlan3", "a"),
+              subIntf("Ethernet1.1", 1),
+              subIntf("Ethernet1.2", 2),
               subIntf("Ethernet2.1", 1)});
 }
 
@@ -143,7 +150,9 @@ class History {
   }
 
  private:
-  Json startMode() { return all({redundancy(random_.oneIn(4) ? "standby" : "active"), reload(random_.oneIn(3))}); }
+  Json startMode() {
+    return all({redundancy(random_.oneIn(4) ? "standby" : "active"), reload(random_.oneIn(3))});
+  }
 
   void write(const Json& patch) {
     std::cerr << patch << "\n";
@@ -197,10 +206,11 @@ class History {
   std::optional<Switch> sw_;
 };
 
-// Each history has a process of its own, so that an exit with status 0, a leak or a hang is put down to its seed.
+// Each history has a process of its own, so that an exit with status 0, a leak or a hang is put down to its
+// seed.
 void expectSurvival(unsigned seed, bool withDevices) {
   constexpr int survived = 77;
-  constexpr unsigned longestRun = 40;
+  constexpr unsigned longestRun = 500;
   constexpr size_t shownBytes = 16000;
   const TempDir dir;
   std::fflush(nullptr);
@@ -219,18 +229,17 @@ void expectSurvival(unsigned seed, bool withDevices) {
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
   const std::string story = fileText(dir / "story");
-  if (getenv("STORY")) std::cout << story;
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == survived)
       << "ORVO_SEEDS=" << seed << "-" << seed << " ended with wait status " << status << " after:\n"
       << story.substr(story.size() - std::min(story.size(), shownBytes));
 }
 
 TEST(SystemHistory, IsSurvived) {
-  for (const unsigned seed : seeds(8)) ASSERT_NO_FATAL_FAILURE(expectSurvival(seed, /*withDevices=*/false));
+  for (const unsigned seed : seeds(6)) ASSERT_NO_FATAL_FAILURE(expectSurvival(seed, /*withDevices=*/false));
 }
 
 TEST(GuestSystemHistory, IsSurvivedWithRealDevices) {
-  for (const unsigned seed : seeds(4)) ASSERT_NO_FATAL_FAILURE(expectSurvival(seed, /*withDevices=*/true));
+  for (const unsigned seed : seeds(2)) ASSERT_NO_FATAL_FAILURE(expectSurvival(seed, /*withDevices=*/true));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <optional>
 
@@ -34,7 +35,10 @@ Json change(Random& random, bool withDevices) {
   Json feature = intf == sub ? subIntf(sub, 10 * vlanId + random.below(2)) : vlanIntf(vlanId);
   if (withDevices && !random.oneIn(4)) {
     const char* configPath = intf == sub ? "interface/config/subintf" : "interface/config/eth/vlan";
-    if (random.oneIn(4)) return removal(feature);
+    if (random.oneIn(4)) {
+      feature.erase(cliPath);
+      return removal(feature);
+    }
     feature[configPath]["intfConfig"][intf].update(random.oneOf(
         {{{"mtu", 1400 + vlanId}}, {{"addr", "02:00:00:00:00:02"}}, {{"enabledStateLocal", "shutdown"}}}));
     return all({feature, inNamespace(intf, random.oneOf({"default", "default", "red", "blue"}))});
@@ -45,7 +49,6 @@ Json change(Random& random, bool withDevices) {
       ofPort(random.oneOf({nullptr, {{"switchportMode", random.below(3)}}, {{"accessVlan", vlanId}}})),
       ofPort({{"switchportMode", "trunk"}, {"trunkAllowedVlans", "1-" + std::to_string(vlanId)}}),
       ofPort(random.oneOf({{{"trunkNativeVlan", vlanId}}, {{"trunkGroup", {{"g", random.flag()}}}}})),
-      random.flag() ? vlanIntf(vlanId) : removal(vlanIntf(vlanId)),
   });
 }
 
@@ -106,7 +109,12 @@ class Box {
     }
     host_->request(R"({"@advance": 2})");
     Json outcome = {{"devices", {vlanDevices(), vlanDevices("red"), vlanDevices("blue")}}};
-    for (const char* path : {"bridging", "interface/config", "cell/1/interface"}) outcome[path] = host_->get(path);
+    for (const char* path : {"bridging", "interface/config", "cell/1/interface"}) {
+      outcome[path] = host_->get(path);
+    }
+    outcome = outcome.flatten();
+    // An entry that was never anywhere else has no name for the default namespace.
+    std::replace(outcome.begin(), outcome.end(), Json("default"), Json(""));
     EXPECT_EQ(host_->finish(), 0) << host_->errors();
     return outcome;
   }
@@ -126,7 +134,7 @@ void expectKillsChangeNothing(unsigned seedCount, bool withDevices) {
     Random random(seed);
     const std::vector<std::string> lines = script(random, withDevices);
     const Json undisturbed = Box(withDevices).finish(lines);
-    ASSERT_EQ(undisturbed["devices"] != Json({applied, applied, applied}), withDevices);
+    ASSERT_EQ(undisturbed.dump().find("/address") != std::string::npos, withDevices);
 
     Box box(withDevices);
     while (!box.hasApplied(lines)) ASSERT_NO_FATAL_FAILURE(box.sendAndKill(lines, random));

@@ -26,27 +26,61 @@ const Texts ports = {"Ethernet1", "Ethernet2", "Ethernet3", "Port-Channel1"};
 const Texts vlanIntfs = {"Vlan1", "Vlan2", "Vlan3", "Vlan4"};
 const Texts subIntfs = {"Ethernet1.1", "Ethernet1.2", "Ethernet2.1"};
 const Texts usualKeys = {"1", "2", "3", "4", "1:0", "2:3", "02:00:00:00:00:01", "01:00:5e:00:00:01"};
-const Texts oddKeys = {"0",           "4094",        "4095",          "65535",
-                       "0:0",         "Cpu",         "Vlan0",         "Vlan4094",
-                       "Vlan4095",    "Vlan1",       "Ethernet1",     "Ethernet1.0",
-                       "Ethernet1.1", "Ethernet3/1", "Loopback0",     "Management1",
-                       "Internal1",   "Vxlan1",      "Unconnected1",  "Port-Channel1.4094",
-                       "Recirc1",     "a/\"b\n",     "Ethernet1/2/3.4094", "00:00:00:00:00:00",
+const Texts oddKeys = {"0",
+                       "4094",
+                       "4095",
+                       "65535",
+                       "0:0",
+                       "Cpu",
+                       "Vlan0",
+                       "Vlan4094",
+                       "Vlan4095",
+                       "Vlan1",
+                       "Ethernet1",
+                       "Ethernet1.0",
+                       "Ethernet1.1",
+                       "Ethernet3/1",
+                       "Loopback0",
+                       "Management1",
+                       "Internal1",
+                       "Vxlan1",
+                       "Unconnected1",
+                       "Port-Channel1.4094",
+                       "Recirc1",
+                       "a/\"b\n",
+                       "Ethernet1/2/3.4094",
+                       "00:00:00:00:00:00",
                        "ff:ff:ff:ff:ff:ff"};
 
 const std::vector<Json> usualValues = {true, false, 0,   1,           2,           3,
                                        4,    5,     "g", "Ethernet1", "Ethernet2", "02:00:00:00:00:02"};
-const std::vector<Json> oddValues = {true,  false,       0,      6,     7,     4094,      4095,
-                                     65535, 4294967295U, -1e300, 1e300, "",    "\"\n%s",  "Cpu",
-                                     "Vlan0", "Ethernet1.1", "00:00:00:00:00:00", "01:00:5e:00:00:01",
+const std::vector<Json> oddValues = {true,
+                                     false,
+                                     0,
+                                     6,
+                                     7,
+                                     4094,
+                                     4095,
+                                     65535,
+                                     4294967295U,
+                                     -1e300,
+                                     1e300,
+                                     "",
+                                     "\"\n%s",
+                                     "Cpu",
+                                     "Vlan0",
+                                     "Ethernet1.1",
+                                     "00:00:00:00:00:00",
+                                     "01:00:5e:00:00:01",
                                      "ff:ff:ff:ff:ff:ff"};
 // For the attributes whose names end so.
 const std::map<std::string, std::vector<Json>> valuesByName = {
     {"lans", {"", "1", "2,4", "1-3", "1-4", "4094", "0,3,4095", "4-1,,x,2-"}},
     {"tu", {0, 67, 68, 1400, 1500, 9000, 9001, 65536, 4294967295U}},
     {"Encapsulation", {0, 1, 1400, 9000, 4294967295U}},
-    {"netNsName", {"red", "red", "blue", "blue", "default", "", "..", "../netns/red", std::string(150, 'n'),
-                   std::string("red\0x", 5)}},
+    {"netNsName",
+     {"red", "red", "blue", "blue", "default", "", "..", "../netns/red", std::string(150, 'n'),
+      std::string("red\0x", 5)}},
     {"ource", {"", "", "a", "mvrp", "cli"}},
     {"Priority", {0, 10, 100, 100, 200, 4294967295U}},
     {"deviceName", {"", "lo", "fabric", "vlan1", "longer than any device's name"}},
@@ -193,7 +227,8 @@ Json Mutator::reference(const Vek::Type& type) {
 
 std::string Mutator::key(const Vek::Entity& entity, const Vek::Attribute& collection) {
   const auto fits = [&](const std::string& text) { return passes([&] { collection.parseKey(text); }); };
-  if (fits("any text")) return random_.oneIn(8) ? random_.pick(oddKeys) : random_.pick<std::string>({"g", "mac"});
+  if (fits("any text"))
+    return random_.oneIn(8) ? random_.pick(oddKeys) : random_.pick<std::string>({"g", "mac"});
 
   Texts present;
   collection.forEachKey(entity, [&](const void* key) { collection.appendKey(present.emplace_back(), key); });

@@ -10,8 +10,8 @@
 namespace Testing {
 
 // Makes patches that write, add or remove anything in the entity tree, the agent's outputs included, except
-// the default switchport mode. It goes by the reflection, so that a new attribute is covered as it is declared.
-// Keys and values are few, so that they keep meeting, and now and then odd.
+// the default switchport mode. It goes by the reflection, so that a new attribute is covered as it is
+// declared. Keys and values are few, so that they keep meeting, and now and then odd.
 class Mutator {
  public:
   Mutator(const Switch& sw, Random& random) : sw_(sw), random_(random) {}

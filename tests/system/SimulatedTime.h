@@ -2,6 +2,7 @@
 
 // In this program the monotonic clock moves only when it is read, and when the event loop would sleep. So a
 // seed gives the same time slices on any machine, and a device that keeps failing is retried in no time.
+// The durations that GoogleTest prints are on this clock too.
 
 #include "vek/Types.h"
 
