@@ -3,6 +3,7 @@
 #include <random>
 #include <sstream>
 
+#include "support/Random.h"
 #include "support/Switch.h"
 
 namespace Testing {
@@ -240,8 +241,7 @@ class SourceHistory {
 };
 
 TEST(InputSelector, AnyHistoryOfSourcesAndRestartsEndsAsAFreshStart) {
-  const char* seeds = std::getenv("ORVO_SEEDS");
-  for (int seed = 0; seed < (seeds ? std::stoi(seeds) : 30); ++seed) {
+  for (const unsigned seed : seeds(30)) {
     SourceHistory history(seed);
     Switch sw;
     Json sources;

@@ -92,7 +92,8 @@ TEST_P(SlowLogReader, GetsALogThatReplaysToTheOutputsOfWhatChangedMeanwhile) {
   const PatchText inputs[] = {
       trunks(),
       cli(R"({"vlanConfig": {"2": null, "99": {"adminState": "suspended"}, "200": {}},
-              "switchIntfConfig": {"Ethernet1": null, "Ethernet200": {"trunkAllowedVlans": "3-5"}}})"),
+              "switchIntfConfig": {"Ethernet1": {"switchportMode": "access"},
+                                   "Ethernet200": {"trunkAllowedVlans": "3-5"}}})"),
   };
   Switch replica(R"({"redundancy/status": {"protocol": "stateful", "mode": "standby"}})");
   for (const PatchText& input : inputs) {

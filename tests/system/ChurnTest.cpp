@@ -1,7 +1,6 @@
 // Devices and namespaces that come and go, under names that never come back.
 
 #include <gmock/gmock.h>
-#include <malloc.h>
 
 #include "support/Kernel.h"
 #include "system/Features.h"
@@ -13,13 +12,11 @@ extern "C" [[gnu::weak]] size_t __sanitizer_get_current_allocated_bytes();
 namespace Testing {
 namespace {
 
-// A leak checker does not see what stays behind in a table.
+// The leak checker does not see what stays behind in a table. Only the sanitizer counts exactly, so other
+// builds check the descriptors alone.
 int64_t heapBytes() {
-  if (__sanitizer_get_current_allocated_bytes) {
-    return static_cast<int64_t>(__sanitizer_get_current_allocated_bytes());
-  }
-  const struct mallinfo2 heap = mallinfo2();
-  return static_cast<int64_t>(heap.uordblks) + static_cast<int64_t>(heap.hblkhd);
+  if (!__sanitizer_get_current_allocated_bytes) return 0;
+  return static_cast<int64_t>(__sanitizer_get_current_allocated_bytes());
 }
 
 constexpr int roundSize = 10;

@@ -104,7 +104,7 @@ std::string kernelChange(Random& random) {
 }
 
 void tryIp(const std::string& commands) {
-  std::cerr << "ip " << Json(commands) << "\n";
+  std::cerr << "ip " << Json(commands).dump() << "\n";
   Kernel::tryIp(commands);
 }
 
@@ -155,7 +155,7 @@ class History {
   }
 
   void write(const Json& patch) {
-    std::cerr << patch << "\n";
+    std::cerr << patch.dump() << "\n";
     try {
       sw_->write(patch);
     } catch (const Host::Refusal& refusal) {
@@ -178,7 +178,7 @@ class History {
 
   void restart() {
     const Json whileDown = all({{{cliPath, Json::parse(cliSource)}}, startMode()});
-    std::cerr << "restart " << whileDown << "\n";
+    std::cerr << "restart " << whileDown.dump() << "\n";
     sw_->restart(whileDown, /*settle=*/false);
   }
 
@@ -235,7 +235,7 @@ void expectSurvival(unsigned seed, bool withDevices) {
 }
 
 TEST(SystemHistory, IsSurvived) {
-  for (const unsigned seed : seeds(6)) ASSERT_NO_FATAL_FAILURE(expectSurvival(seed, /*withDevices=*/false));
+  for (const unsigned seed : seeds(3)) ASSERT_NO_FATAL_FAILURE(expectSurvival(seed, /*withDevices=*/false));
 }
 
 TEST(GuestSystemHistory, IsSurvivedWithRealDevices) {

@@ -112,11 +112,13 @@ std::vector<const Vek::Attribute*> writableAttributes(const Vek::Type& type) {
 
 // Roughly how many different things can be written to an entity of the type.
 size_t breadth(const Vek::Type& type) {
+  static std::map<const Vek::Type*, size_t> known;
+  if (const auto found = known.find(&type); found != known.end()) return found->second;
   size_t sum = 0;
   for (const Vek::Attribute* attribute : writableAttributes(type)) {
     sum += attribute->content() == Content::entry ? 1 + breadth(attribute->entityType()) : 1;
   }
-  return sum;
+  return known[&type] = sum;
 }
 
 void forEachEntity(const Vek::Dir& dir, const std::string& prefix,
