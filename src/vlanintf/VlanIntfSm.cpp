@@ -3,6 +3,7 @@
 #include "vlanintf/VlanIntfSm.h"
 
 #include "agent/Agent.h"
+#include "bridging/CpuPort.h"
 #include "lanx/Devices.h"
 #include "services/KernelOperState.h"
 #include "vek/Trace.h"
@@ -81,14 +82,15 @@ void VlanIntfSm::vlanIntfConfigAfterCodefIs(const Vek::PtrConst<Interface::VlanI
 }
 
 void VlanIntfSm::vlanIntfConfigAfterCodefDel(Lanx::IntfId intfId) {
-  const bool wasReleased = vlanIntfConfig_.contains(intfId);
+  const bool wasSetUp = intf(intfId);
   vlanIntfConfigDel(intfId);
   // An interface that was never set up may still have the device of an earlier run, and the "Cpu" member that
-  // the bridging core gave its VLAN.
+  // the bridging core gave its VLAN; that one stays while another configuration takes the interface's place.
   if (hasKernelDevice(intfId)) {
     doDestroyVlanDevice(Lanx::deviceName(intfId), vlanIntfStatusLocalDir()->intfStatusLocal(intfId));
   }
-  if (!wasReleased && hasVlanId(intfId) && !isStandbyMode()) {
+  const bool isGone = !findVlanIntfConfig(*vlanIntfConfigDir(), *dynVlanIntfList(), intfId);
+  if (!wasSetUp && isGone && hasVlanId(intfId) && !isStandbyMode()) {
     doReleaseCpuPort(Bridging::VlanId(Lanx::VlanIntfId::vlanId(intfId)));
   }
 }
