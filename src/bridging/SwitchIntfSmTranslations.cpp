@@ -78,6 +78,10 @@ void SwitchIntfSm::handleEgressVlanXlate(VlanXlateKey key) {
   } else {
     FAST_TRACE(8, intfId_, " remove mapping for key ", TracedKey{key});
     switchIntfConfigOut_->egressVlanXlateDel(key);
+    // A primary VLAN's own translation comes back once the configured one that overrode it has gone.
+    if (mapsPrivateVlans() && key.vlanId != Bridging::noVlan && key.innerVlanId == Bridging::noVlan) {
+      doAddPrivateVlanMapping(VlanId(key.vlanId));
+    }
   }
 }
 

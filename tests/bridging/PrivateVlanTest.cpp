@@ -82,5 +82,14 @@ TEST(PrivateVlan, AMappingTrunkTranslatesThePrimaryToItsSmallestSecondary) {
   EXPECT_EQ(translated(sw, "Ethernet2"), 7);
 }
 
+TEST(PrivateVlan, AConfiguredTranslationOverridesThePrimarysOwnForAsLongAsItIsThere) {
+  Switch sw(
+      all({family, port("Ethernet1", R"({"switchportMode": "trunk", "trunkPrivateVlanMapping": true})")}));
+  for (const auto& [configured, vlanId] : {std::pair{R"({"vlanId": 7})", 7}, {"null", 101}}) {
+    sw.patch(port("Ethernet1", Json{{"egressVlanXlate", {{"100:0", Json::parse(configured)}}}}));
+    EXPECT_EQ(output(sw, "switchIntfConfig", "Ethernet1", "egressVlanXlate", "100:0", "vlanId"), vlanId);
+  }
+}
+
 }  // namespace
 }  // namespace Testing
