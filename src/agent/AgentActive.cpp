@@ -30,6 +30,9 @@ void Agent::handleStandbyMode() {
     FAST_TRACE(0, "handleStandbyMode with standbyMode=true: nothing to be done here");
     return;
   }
+  // The boot stage that makes this cause's machine may come while a takeover waits for its source.
+  reloadDownErrdisableCauseStatusIs(
+      mounted<Errdisable::CauseStatus>("interface/errdisable/cause/hitless-reload-down"));
   if (!bridgingConfigSm() && !cliInput()) {
     cliSourceReactorIs(mounted<Vek::Dir>("bridging/input/config"), this);
     return;
@@ -37,8 +40,6 @@ void Agent::handleStandbyMode() {
   cliSourceReactorDel();
 
   FAST_TRACE(0, "handleStandbyMode with standbyMode=false: initializing the rest of Orvo's state machines");
-  reloadDownErrdisableCauseStatusIs(
-      mounted<Errdisable::CauseStatus>("interface/errdisable/cause/hitless-reload-down"));
 
   vlanOperStatusRootIs("vosr");
   linkFlapRootIs("linkFlapRoot");

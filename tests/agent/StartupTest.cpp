@@ -132,6 +132,19 @@ TEST(CliSource, IsAwaitedByATakeover) {
   EXPECT_NE(sw.get("bridging/config", "vlanConfig", 10), nullptr);
 }
 
+// The takeover comes before the boot stages, which then run while it waits.
+TEST(CliSource, AwaitedByATakeoverLeavesTheReloadDownCauseItsStatus) {
+  Switch sw(standby, {.withCli = false, .settle = false});
+  testing::internal::CaptureStderr();
+  sw.write(mode("active"));
+  sw.settle();
+  testing::internal::GetCapturedStderr();
+  ASSERT_FALSE(isBridging(sw));
+  ASSERT_NE(sw.agent().reloadDownErrdisableCauseSm(), nullptr);
+  EXPECT_EQ(sw.agent().reloadDownErrdisableCauseStatus(),
+            sw.entity<Errdisable::CauseStatus>("interface/errdisable/cause/hitless-reload-down"));
+}
+
 TEST(BootStages, CompleteInOrderFromTheEventLoop) {
   for (const bool active : {true, false}) {
     Switch sw(active ? "{}" : standby, {.settle = false});
