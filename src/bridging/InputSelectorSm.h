@@ -80,6 +80,7 @@ class InputSelectorSm::VekConfig : public Vek::Machine {
   void handleSwitchIntfPriority();
   void handleSwitchIntfConfig();
   void handleSwitchIntfConfig(Lanx::IntfId port);
+  void handleSourceDetail();
   void handleFdbConfig();
   void handleFdbConfig(Bridging::VlanId vlanId);
 

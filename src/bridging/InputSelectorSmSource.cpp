@@ -1,5 +1,6 @@
 // What the selector does when one source changes.
 
+#include "bridging/BridgingConfigSm.h"
 #include "bridging/InputFdbConfigSm.h"
 #include "bridging/InputSelectorSm.h"
 #include "bridging/Sources.h"
@@ -18,6 +19,7 @@ VekConfig::VekConfig(const Vek::PtrConst<Source>& source, InputSelectorSm* input
       .on(Source::onVlanConfigPriority, [this] { handleVlanConfigPriority(); })
       .on(Source::onSwitchIntfConfigPriority, [this] { handleSwitchIntfPriority(); })
       .on(Source::onSwitchIntfConfig, [this](Lanx::IntfId port) { handleSwitchIntfConfig(port); })
+      .on(Source::onSourceDetail, [this] { handleSourceDetail(); })
       .on(Source::onFdbConfig, [this](VlanId vlanId) { handleFdbConfig(vlanId); });
   handleSwitchIntfPriority();
   handleVlanConfigPriority();
@@ -41,6 +43,13 @@ void VekConfig::handleSwitchIntfConfig() { TRACE(8, __PRETTY_FUNCTION__); }
 void VekConfig::handleSwitchIntfConfig(Lanx::IntfId port) {
   TRACE(8, "InputSelectorSm::VekConfig::handleSwitchIntfConfig(", port, ")");
   owner_->handleSwitchIntfConfig(port);
+}
+
+// The output carries the detail of the VLAN source, which may change while that source stays selected.
+void VekConfig::handleSourceDetail() {
+  TRACE(8, __PRETTY_FUNCTION__);
+  if (owner_->bridgingConfigSm_->configIn() != source()) return;
+  owner_->bridgingConfig()->vlanConfigSourceDetailIs(source_->sourceDetail());
 }
 
 void VekConfig::handleFdbConfig() {

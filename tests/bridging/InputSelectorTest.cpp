@@ -64,6 +64,23 @@ TEST(InputSelector, TheFirstSourceWithTheHighestPriorityGivesAllVlans) {
   }
 }
 
+TEST(InputSelector, TheOutputShowsTheCurrentDetailOfTheVlanSource) {
+  Switch sw(cli(R"({"vlanConfig": {"10": {}}, "sourceDetail": "typed in"})"));
+  sw.patch(source("z", R"({"sourceDetail": "from z"})"));
+  const std::pair<PatchText, const char*> steps[] = {
+      {cli(R"({"sourceDetail": "edited"})"), "edited"},
+      {source("z", R"({"sourceDetail": "edited in z"})"), "edited"},
+      {source("z", R"({"vlanConfigPriority": 200})"), "edited in z"},
+      {cli(R"({"sourceDetail": "edited again"})"), "edited in z"},
+  };
+  for (const auto& [patch, detail] : steps) {
+    sw.patch(patch);
+    EXPECT_EQ(sw.get("bridging/config", "vlanConfigSourceDetail"), detail) << patch.text;
+  }
+  sw.restart();
+  EXPECT_EQ(sw.get("bridging/config", "vlanConfigSourceDetail"), "edited in z");
+}
+
 TEST(InputSelector, EachPortGoesToTheBestSourceThatConfiguresIt) {
   Switch sw(cli(vlan10OnATrunk));
   const struct {
