@@ -51,18 +51,25 @@ MacEventMonSm::MacEventMonSm(Vek::Ptr<EventMon::NmbHandle> nmbHandle,
                              const Vek::PtrConst<EventMon::Config>& eventMonConfig,
                              Vek::Ptr<EventMon::TableStatus> eventMonStatus)
     : nmbHandle_(std::move(nmbHandle)), eventMonStatus_(std::move(eventMonStatus)) {
-  bridgingStatus_.watch(bridgingStatus).on(Bridging::Status::onFdbStatus, [this](Bridging::Fid fid) {
-    handleFdbStatus(fid);
-    fdbStatus_.follow(fid, bridgingStatus_->fdbStatus(fid), this);
-  });
+  bridgingStatus_.watch(bridgingStatus)
+      .on(Bridging::Status::onFdbStatus,
+          [this](Bridging::Fid fid) {
+            handleFdbStatus(fid);
+            fdbStatus_.follow(fid, bridgingStatus_->fdbStatus(fid), this);
+          })
+      .onReplaced([this] { doSyncFdbStatus(); });
   tableConfig_.watch(tableConfig);
   eventMonConfig_.watch(eventMonConfig);
   handleInitialized();
 }
 
 void MacEventMonSm::handleInitialized() {
-  if (bridgingStatus()) fdbStatus_.followAll(bridgingStatus()->fdbStatus(), this);
+  doSyncFdbStatus();
   initializedIs(true);
+}
+
+void MacEventMonSm::doSyncFdbStatus() {
+  if (bridgingStatus()) fdbStatus_.followAll(bridgingStatus()->fdbStatus(), this);
 }
 
 void MacEventMonSm::handleFdbStatus(Bridging::Fid fid) {

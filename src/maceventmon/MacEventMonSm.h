@@ -30,6 +30,7 @@ class MacEventMonSm : public Vek::Machine {
  private:
   void handleInitialized();
   void handleFdbStatus(Bridging::Fid fid);
+  void doSyncFdbStatus();
 
   void record(const Bridging::FdbStatus& fdb, Lanx::EthAddr mac);
   uint32_t nextSequence();

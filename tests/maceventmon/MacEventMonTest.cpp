@@ -172,6 +172,26 @@ TEST(MacEventMon, CountsWithoutAHandle) {
   EXPECT_EQ(tableStatus->count(), 1U);
 }
 
+TEST(MacEventMon, FollowsTheFdbsOfABridgingStatusThatReplacesItsOwn) {
+  const auto first = Vek::make<Bridging::Status>("");
+  const auto second = Vek::make<Bridging::Status>("");
+  first->fdbStatusIs(10)->learnedHostIs(Lanx::EthAddr(address(1)), {});
+  second->fdbStatusIs(10)->learnedHostIs(Lanx::EthAddr(address(2)), {});
+  second->fdbStatusIs(20)->learnedHostIs(Lanx::EthAddr(address(3)), {});
+  const auto config = Vek::make<EventMon::Config>("");
+  const auto tableStatus = Vek::make<EventMon::TableStatus>("");
+  const auto machine =
+      MacEventMon::macEventMonSmFactory(nullptr, first, config->tableIs("mac"), config, tableStatus);
+
+  // Every host of the new status is recorded as added, and only the new status is watched from then on.
+  machine->bridgingStatusIs(second);
+  EXPECT_EQ(tableStatus->count(), 2U);
+  first->fdbStatus(10)->learnedHostIs(Lanx::EthAddr(address(4)), {});
+  EXPECT_EQ(tableStatus->count(), 2U);
+  second->fdbStatus(20)->learnedHostIs(Lanx::EthAddr(address(4)), {});
+  EXPECT_EQ(tableStatus->count(), 3U);
+}
+
 TEST(SharedMemory, IsMountedOnlyByAStartInTheActiveMode) {
   Switch sw(at("redundancy/status", R"({"protocol": "stateful", "mode": "standby"})"));
   sw.patch(enable);
