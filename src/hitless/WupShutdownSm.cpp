@@ -56,9 +56,9 @@ WupShutdownSm::WupShutdownSm(const Vek::PtrConst<Wup::CliConfig>& wupCliConfig,
     : wupClientStatus_(std::move(wupClientStatus)),
       phyStatusDir_(std::move(phyStatusDir)),
       reloadDownErrdisableCauseStatus_(std::move(reloadDownErrdisableCauseStatus)) {
-  wupCliConfig_.watch(wupCliConfig).on(Wup::CliConfig::onErrdisableNotconnectIntfsInitiated, [this] {
-    handleWupShutDownInitiated();
-  });
+  wupCliConfig_.watch(wupCliConfig)
+      .on(Wup::CliConfig::onErrdisableNotconnectIntfsInitiated, [this] { handleWupShutDownInitiated(); })
+      .onReplaced([this] { handleWupShutDownInitiated(); });
   handleInitialized();
 }
 

@@ -37,7 +37,11 @@ WupSm::WupSm(const Vek::Ptr<OrvoWupState>& wupState, Vek::Ptr<AgentBase::StagesH
   wupState_.watch(wupState)
       .on(OrvoWupState::onOrvoStatusUpdate, [this] { handleValidateOrvoState(); })
       .on(OrvoWupState::onOrvoSubIntfUp, [this] { handleValidateOrvoState(); })
-      .on(OrvoWupState::onOrvoDownLinksUpdate, [this] { handleDownLinksUpdate(); });
+      .on(OrvoWupState::onOrvoDownLinksUpdate, [this] { handleDownLinksUpdate(); })
+      .onReplaced([this] {
+        handleValidateOrvoState();
+        handleDownLinksUpdate();
+      });
   clock_.onTime(clock, [this] { handleClock(); });
   downLinksUpdateTimer_.onTime(Vek::activityManager().clock(), [this] { handleDownLinksUpdateTimer(); });
 }

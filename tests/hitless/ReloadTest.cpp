@@ -7,6 +7,9 @@
 #include <thread>
 
 #include "Reload.h"
+#include "agent/Agent.h"
+#include "hitless/WupSm.h"
+#include "model/Orvo.h"
 #include "support/HostProcess.h"
 #include "support/Kernel.h"
 
@@ -177,6 +180,21 @@ TEST_F(Reload, AStandbyStartRecoversThePortsOnlyIfItHasTakenOver) {
     advance(120);
     EXPECT_EQ(downPorts().size(), takesOver ? 0U : 2U);
   }
+}
+
+TEST(Readiness, ActsOnTheFlagsOfAStateThatReplacesItsOwn) {
+  Switch sw(at("wup/hardware/status", R"({"inProgress": true, "reloadType": "hitless"})"));
+  sw.advance(121);
+  const auto state = Vek::make<Orvo::OrvoWupState>("WupState");
+  state->orvoStatusUpdateIs(true);
+  state->orvoDownLinksUpdateIs(true);
+
+  sw.agent().wupSm()->wupStateIs(state);
+  EXPECT_FALSE(state->orvoStatusUpdate());
+  sw.advance(119);
+  EXPECT_TRUE(state->orvoDownLinksUpdate());
+  sw.advance(2);
+  EXPECT_FALSE(state->orvoDownLinksUpdate());
 }
 
 class GuestReload : public Reload {

@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 
 #include "Reload.h"
+#include "agent/Agent.h"
+#include "hitless/WupShutdownSm.h"
 
 namespace Testing {
 namespace {
@@ -56,6 +58,14 @@ TEST(Shutdown, ASecondRequestWatchesAPhyThatWasMadeAnew) {
   EXPECT_FALSE(isDone(sw));
   sw.write(phyState("Ethernet1", "disabled"));
   EXPECT_TRUE(isDone(sw));
+}
+
+TEST(Shutdown, ActsOnTheRequestOfAConfigurationThatReplacesItsOwn) {
+  Switch sw(idlePort("Ethernet1"));
+  const auto request = Vek::make<Wup::CliConfig>("");
+  request->errdisableNotconnectIntfsInitiatedIs(true);
+  sw.agent().wupShutdownSm()->wupCliConfigIs(request);
+  EXPECT_THAT(portsOf(sw.get(causePath)), ElementsAre("Ethernet1"));
 }
 
 TEST(Shutdown, AStandbyActsOnTheRequestWhenItTakesOver) {
