@@ -26,6 +26,8 @@ TEST(Membership, EachModeHasItsRule) {
        ""},
       {R"({"switchportMode": "trunk", "trunkAllowedVlans": "x,20-30,5000", "trunkGroup": {"g": true}})",
        "trunk 0", "", "Ethernet1:tagged", "Ethernet1:tagged"},
+      {R"({"switchportMode": "trunk", "trunkNativeVlan": 20, "trunkGroup": {"g": false, "h": true}})",
+       "trunk 20", "Ethernet1:tagged", "Ethernet1", ""},
       {R"({"switchportMode": "tap", "tapAllowedVlans": "10", "tapNativeVlan": 50})", "tap 50",
        "Ethernet1:receive", "", ""},
       {R"({"switchportMode": "tap", "tapAllowedVlans": "20", "toolIdentityTagging": true})", "tap 1", "",
