@@ -28,15 +28,12 @@ class Changes : public Random {
                                  {{"trunkGroup", {{group(), mark()}}}}}));
   }
 
-  // Tap and tool ports are slow to follow their trunk groups, so the ports that can be either have none.
   PatchText ofPort() {
-    const int number = 1 + below(portCount);
-    const bool hasGroups = number <= 3;
     return port(
-        "Ethernet" + std::to_string(number),
+        portName(),
         oneOf({nullptr,
                {{"enabled", below(3) != 0}},
-               {{"switchportMode", below(hasGroups ? 3 : 5)}},
+               {{"switchportMode", below(5)}},
                {{"switchportMode", "trunk"}},
                {{oneOf({"accessVlan", "trunkNativeVlan", "tapNativeVlan"}), vlanId()}},
                {{"accessVlan", vlanId()}},
@@ -44,7 +41,7 @@ class Changes : public Random {
                {{oneOf({"toolIdentityTagging", "floodingEnabled", "macLearningEnabled"}), flag()}},
                {{oneOf({"ingressVlanXlate", "egressVlanXlate"}),
                  {{"1:1", oneOf({nullptr, {{"vlanId", vlanId()}}})}}}},
-               hasGroups ? Json{{"trunkGroup", {{group(), mark()}}}} : Json::object()}));
+               {{"trunkGroup", {{group(), mark()}}}}}));
   }
 
   PatchText ofPrivateVlan() {

@@ -111,13 +111,25 @@ TEST(Membership, ANewVlanIsWrittenInOrder) {
   }
 }
 
-TEST(Membership, ATapPortTakesUpItsTrunkGroupsWithTheNextFullSync) {
-  Switch sw(
-      all({vlan(10, R"({"trunkGroup": {"g": true}})"), port("Ethernet1", R"({"switchportMode": "tap"})")}));
-  sw.patch(port("Ethernet1", R"({"trunkGroup": {"g": true}})"));
-  EXPECT_EQ(members(sw, 10), "");
-  sw.patch(port("Ethernet1", R"({"tapAllowedVlans": "10"})"));
-  EXPECT_EQ(members(sw, 10), "Ethernet1:receive");
+TEST(Membership, TapAndToolPortsFollowTheirTrunkGroupsAtOnce) {
+  const struct {
+    PatchText change;
+    bool joins;
+  } steps[] = {
+      {port("Ethernet1", R"({"trunkGroup": {"g": true}})"), true},
+      {port("Ethernet1", R"({"trunkGroup": {"g": false}})"), false},
+      {client("c", R"({"trunkGroup": {"g": {"intfList": {"Ethernet1": true}}}})"), true},
+      {client("c", "null"), false},
+  };
+  for (const auto& [mode, member] : {std::pair{"tap", "Ethernet1:receive"}, {"tool", "Ethernet1:transmit"}}) {
+    Switch sw(
+        all({vlan(10, R"({"trunkGroup": {"g": true}})"), port("Ethernet1", Json{{"switchportMode", mode}})}));
+    for (const auto& step : steps) {
+      SCOPED_TRACE(std::string(mode) + " " + step.change.text);
+      sw.patch(step.change);
+      EXPECT_EQ(members(sw, 10), step.joins ? member : "");
+    }
+  }
 }
 
 TEST(Membership, TheCpuIsInAnActiveVlanWithAnEnabledInterface) {
