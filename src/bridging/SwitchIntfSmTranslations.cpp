@@ -23,14 +23,6 @@ struct TracedKey {
   VlanXlateKey key;
 };
 
-// Null unless the port is an access port of a primary VLAN.
-Vek::PtrConst<PrivateVlanLib::PrimaryVlanState> primaryVlanStateOfAccessVlan(const SwitchIntfSm& port) {
-  if (port.mode() != Bridging::SwitchportMode::access || port.nativeVlan() == Bridging::noVlan) {
-    return nullptr;
-  }
-  return port.parent()->privateVlanLibState()->primaryVlan(VlanId(port.nativeVlan()));
-}
-
 }  // namespace
 
 void SwitchIntfSm::handleIngressNativeVlanXlate() {
@@ -127,22 +119,21 @@ void SwitchIntfSm::doDelPrivateVlanMapping(VlanId primaryVlan) {
   switchIntfConfigOut_->egressVlanXlateDel(key);
 }
 
+// Membership follows what the VLANs name as their primary, whether or not that relation is in force.
 void SwitchIntfSm::handleDefaultPrivateVlanMapping() {
   FAST_TRACE(8);
-  if (!switchIntfConfig_->enabled()) return;
-  const auto state = primaryVlanStateOfAccessVlan(*this);
-  if (!state) return;
-  for (const auto& [secondary, type] : state->secondaryVlan()) {
-    if (const auto vlan = parent_->findVlan(secondary)) doSyncSingleVlan(*vlan);
+  if (!isSwitched() || mode() != Bridging::SwitchportMode::access) return;
+  const Bridging::VlanIdOrNone native = nativeVlan();
+  if (native == Bridging::noVlan) return;
+  for (const auto& [vlanId, vlan] : bridgingConfig_->vlanConfig()) {
+    if (vlan->vlanTypeAndPrimaryVlan().primaryVlan == native) doSyncSingleVlan(*vlan);
   }
 }
 
 void SwitchIntfSm::handlePrivateVlanMapping(VlanId vlanId) {
   FAST_TRACE(8, "SwitchIntfSm::handlePrivateVlanMapping(", vlanId, ")");
-  if (!switchIntfConfig_->enabled() || switchIntfConfig_->defaultPrivateVlanMapping()) return;
-  const auto state = primaryVlanStateOfAccessVlan(*this);
-  const auto vlan = parent_->findVlan(vlanId);
-  if (state && state->secondaryVlan().contains(vlanId) && vlan) doSyncSingleVlan(*vlan);
+  if (!isSwitched() || switchIntfConfig_->defaultPrivateVlanMapping()) return;
+  if (const auto vlan = parent_->findVlan(vlanId)) doSyncSingleVlan(*vlan);
 }
 
 }  // namespace Orvo
