@@ -129,13 +129,6 @@ Json comparable(const Switch& sw, bool withKills) {
   Json config = output(sw);
   // A start leaves the FIDs that it finds, also that of a VLAN which had just ceased to be a secondary.
   if (withKills) config.erase("vidToFidMap");
-  // A routed port's private-VLAN translations and asymmetric flags lag until it is switched again.
-  for (Json& entry : config["switchIntfConfig"]) {
-    if (entry["switchportModeAndNativeVlan"]["mode"] != "routed") continue;
-    entry["egressVlanXlate"] = entry["egressVlanXlate"]["1:1"];
-    for (const char* flag : {"allowTaggedPkts", "enableIngressFiltering", "asymVlanEnabled"})
-      entry.erase(flag);
-  }
   return config;
 }
 
@@ -159,10 +152,7 @@ void expectSameAsAFreshStart(const std::vector<Changes::Kind>& kinds) {
     }
     Switch fresh(input);
     EXPECT_EQ(Json::diff(comparable(fresh, withKills), result), Json::array()) << input;
-    for (const Json& line : writtenByRestart(fresh)) {
-      // Only a routed port's private-VLAN translations may catch up.
-      EXPECT_THAT(line.dump(), testing::ContainsRegex(R"("egressVlanXlate":\{"[0-9]+:0")")) << input;
-    }
+    EXPECT_THAT(writtenByRestart(fresh), testing::IsEmpty()) << input;
   }
 }
 
