@@ -47,14 +47,18 @@ class Changes : public Random {
   PatchText ofPrivateVlan() {
     const Json plain = {{"vlanType", 0}, {"primaryVlan", 0}};
     const Json secondary = {{"vlanType", 1 + below(2)}, {"primaryVlan", oneOf({0, 1, 1, 2, vlanId()})}};
+    // A normal VLAN that names a primary keeps its own secondaries out of force.
+    const Json naming = {{"vlanType", 0}, {"primaryVlan", oneOf({1, 2, vlanId()})}};
     const Json mapping = oneOf({{{oneOf({"defaultPrivateVlanMapping", "trunkPrivateVlanMapping"}), flag()}},
                                 {{"privateVlanMapping", {{vlanKey(), mark()}}}}});
     const Json svi = oneOf({{{"defaultSviMapping", flag()}}, {{"secondaryVlan", {{vlanKey(), mark()}}}}});
-    return pick<PatchText>({vlan(2 + below(vlanCount - 1),
-                                 Json{{"vlanTypeAndPrimaryVlan", oneOf({plain, secondary, secondary})}}),
-                            vlan(1, Json{{"vlanTypeAndPrimaryVlan", oneOf({plain, plain, secondary})}}),
-                            port(portName(), mapping),
-                            cli(Json{{"sviMapping", {{oneOf({"1", "2"}), svi}}}})});
+    return pick<PatchText>({
+        vlan(2 + below(vlanCount - 1),
+             Json{{"vlanTypeAndPrimaryVlan", oneOf({plain, naming, secondary, secondary})}}),
+        vlan(1, Json{{"vlanTypeAndPrimaryVlan", oneOf({plain, plain, naming, secondary})}}),
+        port(portName(), mapping),
+        cli(Json{{"sviMapping", {{oneOf({"1", "2"}), svi}}}}),
+    });
   }
 
   PatchText ofDynamicVlan() {
