@@ -18,7 +18,7 @@ void BridgingConfigSm::handlePrivateVlanLibState(VlanId primaryVlan) {
   const auto state = privateVlanLibState()->primaryVlan(primaryVlan);
   primaryVlanSm_.follow(primaryVlan, state, this);
   if (state) return;
-  for (const auto& [intfId, port] : switchIntfSm_) port->doDelPrivateVlanMapping(primaryVlan);
+  for (const auto& [intfId, port] : switchIntfSm_) port->doSyncPrivateVlanMapping(primaryVlan);
 }
 
 Bridging::VlanIdOrAny BridgingConfigSm::getMinSecondaryVlanId(VlanId primaryVlan) const {

@@ -45,27 +45,11 @@ void PrimaryVlanSm::handleSecondaryVlan(VlanId secondaryVlan) {
   parent_->doSyncCpuPort(secondaryVlan);
 
   for (const auto& [intfId, port] : parent_->switchIntfSm()) {
+    // A routed port keeps its translations too, ready for when it is switched again.
+    port->doSyncPrivateVlanMapping(primaryVlan());
     if (!port->isSwitched()) continue;
-    if (primary) {
-      port->doSyncSingleVlan(*primary);
-      if (port->mapsPrivateVlans()) updateEgressMapping(*port, secondaryVlan);
-    }
+    if (primary) port->doSyncSingleVlan(*primary);
     if (secondary) port->doSyncSingleVlan(*secondary);
-  }
-}
-
-void PrimaryVlanSm::updateEgressMapping(SwitchIntfSm& port, VlanId secondaryVlan) {
-  const Bridging::VlanXlateKey key(primaryVlan());
-  if (port.switchIntfConfig()->egressVlanXlate().contains(key)) return;
-  Bridging::SwitchIntfConfig& out = *port.switchIntfConfigOut();
-  if (hasSecondary(secondaryVlan)) {
-    const VlanId smallest(parent_->getMinSecondaryVlanId(primaryVlan()));
-    FAST_TRACE(8, "Add egress mapping from  ", primaryVlan(), " to ", smallest);
-    out.egressVlanXlateIs(key, {.vlanId = smallest});
-  } else if (out.egressVlanXlate(key) == Bridging::VlanXlateMapping{.vlanId = secondaryVlan}) {
-    FAST_TRACE(8, "Delete egress mapping from ", primaryVlan(), " to ", secondaryVlan);
-    out.egressVlanXlateDel(key);
-    port.doAddPrivateVlanMapping(primaryVlan());
   }
 }
 

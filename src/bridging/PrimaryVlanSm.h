@@ -6,7 +6,6 @@
 namespace Orvo {
 
 class BridgingConfigSm;
-class SwitchIntfSm;
 
 // Follows the secondaries of one primary VLAN: each shares the primary's filtering database and "Cpu" member
 // for as long as it belongs to it, and the trunks that map private VLANs translate to the smallest.
@@ -25,7 +24,6 @@ class PrimaryVlanSm : public Vek::Machine {
   void handleInitialized();
   void handleSecondaryVlan(Bridging::VlanId secondaryVlan);
   bool hasSecondary(Bridging::VlanId secondaryVlan) const;
-  void updateEgressMapping(SwitchIntfSm& port, Bridging::VlanId secondaryVlan);
 
   BridgingConfigSm* parent_;
 };

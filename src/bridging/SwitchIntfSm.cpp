@@ -69,7 +69,6 @@ void SwitchIntfSm::handleInitialized() {
   handleIngressVlanXlate();
   handleEgressVlanXlate();
   handleVlanTpid();
-  doSyncPrivateVlanMappings();
   handleEthIntfForwardingModel();
 }
 
@@ -98,19 +97,20 @@ void SwitchIntfSm::handleEnabled() {
   doSyncAllVlans();
   handleMacLearningEnabled();
   handleFloodingEnabled();
-  doSyncPrivateVlanMappings();
 }
 
+// A disabled port is routed, but its flags and translations follow the mode it is configured with.
 void SwitchIntfSm::handleSwitchportMode() {
   FAST_TRACE(8);
+  doComputeAsymVlans();
+  handleEgressVlanXlate();
   if (switchIntfConfig_->enabled()) handleEnabled();
 }
 
 void SwitchIntfSm::handleAccessVlan() {
   FAST_TRACE(8);
-  if (!switchIntfConfig_->enabled()) return;
   doComputeAsymVlans();
-  if (usesAllowedVlans()) return;
+  if (!switchIntfConfig_->enabled() || usesAllowedVlans()) return;
   doSyncSwitchportModeAndNativeVlan();
   doSyncAllVlans();
 }

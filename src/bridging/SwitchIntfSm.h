@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "model/BridgingInput.h"
 #include "model/Interface.h"
 #include "services/OrvoUtils.h"
@@ -55,10 +57,8 @@ class SwitchIntfSm : public Vek::Machine {
   void doCreateDynTrunkGroup(const Vek::String8& name);
   void doDelDynTrunkGroup(const Vek::String8& name);
 
-  // The egress translation from a primary VLAN to its smallest secondary. A configured one always wins.
-  bool mapsPrivateVlans() const;
-  void doAddPrivateVlanMapping(Bridging::VlanId primaryVlan);
-  void doDelPrivateVlanMapping(Bridging::VlanId primaryVlan);
+  // The egress translation from a primary VLAN to its smallest secondary, for whatever the port is now.
+  void doSyncPrivateVlanMapping(Bridging::VlanId primaryVlan);
 
  private:
   Lanx::IntfId traceKey() const { return intfId_; }
@@ -106,8 +106,11 @@ class SwitchIntfSm : public Vek::Machine {
   void handleEgressVlanXlate();
   void handleIngressVlanXlate(Bridging::VlanXlateKey key);
   void handleEgressVlanXlate(Bridging::VlanXlateKey key);
+  // The configured egress translations, and on a trunk that maps private VLANs each primary's to its
+  // smallest secondary, unless a configured one has the same key. It is the same whether routed or not.
+  std::optional<Bridging::VlanXlateMapping> wantedEgressVlanXlate(Bridging::VlanXlateKey key) const;
+  bool mapsPrivateVlans() const;
   void handleTrunkPrivateVlanMapping();
-  void doSyncPrivateVlanMappings();
   void handleDefaultPrivateVlanMapping();
   void handlePrivateVlanMapping(Bridging::VlanId vlanId);
 

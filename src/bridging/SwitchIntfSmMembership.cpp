@@ -94,7 +94,7 @@ bool SwitchIntfSm::allows(Bridging::VlanId vlanId) const {
 
 bool SwitchIntfSm::sharesTrunkGroupWith(const VlanConfig& vlan) const {
   const auto isPortsGroup = [this](const Vek::String8& name, bool restricts) {
-    return restricts && (switchIntfConfig_->trunkGroup().contains(name) || dynTrunkGroup_.contains(name));
+    return restricts && (switchIntfConfig_->trunkGroup(name) || dynTrunkGroup_.contains(name));
   };
   return vlan.trunkGroup().anyOf(isPortsGroup);
 }

@@ -1,5 +1,6 @@
 // A port's VLAN translations, and its mapping into private VLANs.
 
+#include <optional>
 #include <string>
 
 #include "bridging/BridgingConfigSm.h"
@@ -23,14 +24,6 @@ struct TracedKey {
   VlanXlateKey key;
 };
 
-// Null unless the port is an access port of a primary VLAN.
-Vek::PtrConst<PrivateVlanLib::PrimaryVlanState> primaryVlanStateOfAccessVlan(const SwitchIntfSm& port) {
-  if (port.mode() != Bridging::SwitchportMode::access || port.nativeVlan() == Bridging::noVlan) {
-    return nullptr;
-  }
-  return port.parent()->privateVlanLibState()->primaryVlan(VlanId(port.nativeVlan()));
-}
-
 }  // namespace
 
 void SwitchIntfSm::handleIngressNativeVlanXlate() {
@@ -51,10 +44,14 @@ void SwitchIntfSm::handleIngressVlanXlate() {
   for (const auto& [key, mapping] : switchIntfConfig_->ingressVlanXlate()) handleIngressVlanXlate(key);
 }
 
-// What else the output holds is for doSyncPrivateVlanMappings() to keep or remove.
 void SwitchIntfSm::handleEgressVlanXlate() {
   FAST_TRACE(8);
+  for (const auto& [key, mapping] : switchIntfConfigOut_->egressVlanXlate()) handleEgressVlanXlate(key);
   for (const auto& [key, mapping] : switchIntfConfig_->egressVlanXlate()) handleEgressVlanXlate(key);
+  if (!mapsPrivateVlans()) return;
+  for (const auto& [primaryVlan, state] : parent_->privateVlanLibState()->primaryVlan()) {
+    handleEgressVlanXlate(VlanXlateKey(primaryVlan));
+  }
 }
 
 void SwitchIntfSm::handleIngressVlanXlate(VlanXlateKey key) {
@@ -71,18 +68,24 @@ void SwitchIntfSm::handleIngressVlanXlate(VlanXlateKey key) {
 
 void SwitchIntfSm::handleEgressVlanXlate(VlanXlateKey key) {
   FAST_TRACE(8, "SwitchIntfSm::handleEgressVlanXlate(", intfId_, ")");
-  if (const auto* mapping = switchIntfConfig_->egressVlanXlate().find(key)) {
+  if (const auto mapping = wantedEgressVlanXlate(key)) {
     FAST_TRACE(8, intfId_, " add key: ", TracedKey{key}, " to ", mapping->vlanId, " mapped inner-vlanId ",
                mapping->innerVlanId, " tunnel ", mapping->tunnel, " mapping ");
     switchIntfConfigOut_->egressVlanXlateIs(key, *mapping);
   } else {
     FAST_TRACE(8, intfId_, " remove mapping for key ", TracedKey{key});
     switchIntfConfigOut_->egressVlanXlateDel(key);
-    // A primary VLAN's own translation comes back once the configured one that overrode it has gone.
-    if (mapsPrivateVlans() && key.vlanId != Bridging::noVlan && key.innerVlanId == Bridging::noVlan) {
-      doAddPrivateVlanMapping(VlanId(key.vlanId));
-    }
   }
+}
+
+std::optional<Bridging::VlanXlateMapping> SwitchIntfSm::wantedEgressVlanXlate(VlanXlateKey key) const {
+  if (const auto* configured = switchIntfConfig_->egressVlanXlate().find(key)) return *configured;
+  if (!mapsPrivateVlans() || key.vlanId == Bridging::noVlan || key.innerVlanId != Bridging::noVlan) {
+    return std::nullopt;
+  }
+  const Bridging::VlanIdOrAny secondary = parent_->getMinSecondaryVlanId(VlanId(key.vlanId));
+  if (secondary == Bridging::anyVlan) return std::nullopt;
+  return Bridging::VlanXlateMapping{.vlanId = VlanId(secondary)};
 }
 
 bool SwitchIntfSm::mapsPrivateVlans() const {
@@ -90,59 +93,31 @@ bool SwitchIntfSm::mapsPrivateVlans() const {
          isConfiguredAs(Bridging::Input::SwitchportMode::trunk);
 }
 
+void SwitchIntfSm::doSyncPrivateVlanMapping(VlanId primaryVlan) {
+  if (initialized()) handleEgressVlanXlate(VlanXlateKey(primaryVlan));
+}
+
 void SwitchIntfSm::handleTrunkPrivateVlanMapping() {
   FAST_TRACE(8);
-  doSyncPrivateVlanMappings();
+  handleEgressVlanXlate();
   doSyncAllVlansInMode(Bridging::SwitchportMode::trunk);
 }
 
-void SwitchIntfSm::doSyncPrivateVlanMappings() {
-  const auto& primaries = parent_->privateVlanLibState()->primaryVlan();
-  const auto isPrivateVlanKey = [&](VlanXlateKey key) {
-    return key.vlanId != Bridging::noVlan && key.innerVlanId == Bridging::noVlan &&
-           primaries.contains(VlanId(key.vlanId));
-  };
-  for (const auto& [key, mapping] : switchIntfConfigOut_->egressVlanXlate()) {
-    if (switchIntfConfig_->egressVlanXlate().contains(key) || (mapsPrivateVlans() && isPrivateVlanKey(key))) {
-      continue;
-    }
-    FAST_TRACE(8, " Removing egress mapping for primary vlan:  ", TracedKey{key});
-    switchIntfConfigOut_->egressVlanXlateDel(key);
-  }
-  if (!mapsPrivateVlans()) return;
-  for (const auto& [primaryVlan, state] : primaries) doAddPrivateVlanMapping(primaryVlan);
-}
-
-void SwitchIntfSm::doAddPrivateVlanMapping(VlanId primaryVlan) {
-  const VlanXlateKey key(primaryVlan);
-  const Bridging::VlanIdOrAny secondary = parent_->getMinSecondaryVlanId(primaryVlan);
-  if (secondary == Bridging::anyVlan || switchIntfConfig_->egressVlanXlate().contains(key)) return;
-  switchIntfConfigOut_->egressVlanXlateIs(key, {.vlanId = VlanId(secondary)});
-  FAST_TRACE(8, intfId_, ")  added egress  mapping from ", primaryVlan, " to ", secondary);
-}
-
-void SwitchIntfSm::doDelPrivateVlanMapping(VlanId primaryVlan) {
-  const VlanXlateKey key(primaryVlan);
-  if (!initialized() || switchIntfConfig_->egressVlanXlate().contains(key)) return;
-  switchIntfConfigOut_->egressVlanXlateDel(key);
-}
-
+// Membership follows what the VLANs name as their primary, whether or not that relation is in force.
 void SwitchIntfSm::handleDefaultPrivateVlanMapping() {
   FAST_TRACE(8);
-  if (!switchIntfConfig_->enabled()) return;
-  const auto state = primaryVlanStateOfAccessVlan(*this);
-  if (!state) return;
-  for (const auto& [secondary, type] : state->secondaryVlan()) {
-    if (const auto vlan = parent_->findVlan(secondary)) doSyncSingleVlan(*vlan);
+  if (!isSwitched() || mode() != Bridging::SwitchportMode::access) return;
+  const Bridging::VlanIdOrNone native = nativeVlan();
+  if (native == Bridging::noVlan) return;
+  for (const auto& [vlanId, vlan] : bridgingConfig_->vlanConfig()) {
+    if (vlan->vlanTypeAndPrimaryVlan().primaryVlan == native) doSyncSingleVlan(*vlan);
   }
 }
 
 void SwitchIntfSm::handlePrivateVlanMapping(VlanId vlanId) {
   FAST_TRACE(8, "SwitchIntfSm::handlePrivateVlanMapping(", vlanId, ")");
-  if (!switchIntfConfig_->enabled() || switchIntfConfig_->defaultPrivateVlanMapping()) return;
-  const auto state = primaryVlanStateOfAccessVlan(*this);
-  const auto vlan = parent_->findVlan(vlanId);
-  if (state && state->secondaryVlan().contains(vlanId) && vlan) doSyncSingleVlan(*vlan);
+  if (!isSwitched() || switchIntfConfig_->defaultPrivateVlanMapping()) return;
+  if (const auto vlan = parent_->findVlan(vlanId)) doSyncSingleVlan(*vlan);
 }
 
 }  // namespace Orvo

@@ -67,10 +67,9 @@ void SwitchIntfSm::doComputeAsymVlans() {
   switchIntfConfigOut_->asymVlanEnabledIs(asymmetric);
 }
 
-// Tap and tool ports take a change of their groups up with their next full sync.
 void SwitchIntfSm::handleTrunkGroup(const Vek::String8& name) {
   FAST_TRACE(8, "handleTrunkGroup(", name, ")");
-  doSyncAllVlansInMode(Bridging::SwitchportMode::trunk);
+  if (initialized() && usesAllowedVlans()) doSyncAllVlans();
 }
 
 // It syncs nothing: with only some of its groups known, the port would leave VLANs that it belongs to.

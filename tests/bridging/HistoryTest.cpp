@@ -28,15 +28,12 @@ class Changes : public Random {
                                  {{"trunkGroup", {{group(), mark()}}}}}));
   }
 
-  // Tap and tool ports are slow to follow their trunk groups, so the ports that can be either have none.
   PatchText ofPort() {
-    const int number = 1 + below(portCount);
-    const bool hasGroups = number <= 3;
     return port(
-        "Ethernet" + std::to_string(number),
+        portName(),
         oneOf({nullptr,
                {{"enabled", below(3) != 0}},
-               {{"switchportMode", below(hasGroups ? 3 : 5)}},
+               {{"switchportMode", below(5)}},
                {{"switchportMode", "trunk"}},
                {{oneOf({"accessVlan", "trunkNativeVlan", "tapNativeVlan"}), vlanId()}},
                {{"accessVlan", vlanId()}},
@@ -44,20 +41,24 @@ class Changes : public Random {
                {{oneOf({"toolIdentityTagging", "floodingEnabled", "macLearningEnabled"}), flag()}},
                {{oneOf({"ingressVlanXlate", "egressVlanXlate"}),
                  {{"1:1", oneOf({nullptr, {{"vlanId", vlanId()}}})}}}},
-               hasGroups ? Json{{"trunkGroup", {{group(), mark()}}}} : Json::object()}));
+               {{"trunkGroup", {{group(), mark()}}}}}));
   }
 
   PatchText ofPrivateVlan() {
     const Json plain = {{"vlanType", 0}, {"primaryVlan", 0}};
     const Json secondary = {{"vlanType", 1 + below(2)}, {"primaryVlan", oneOf({0, 1, 1, 2, vlanId()})}};
+    // A normal VLAN that names a primary keeps its own secondaries out of force.
+    const Json naming = {{"vlanType", 0}, {"primaryVlan", oneOf({1, 2, vlanId()})}};
     const Json mapping = oneOf({{{oneOf({"defaultPrivateVlanMapping", "trunkPrivateVlanMapping"}), flag()}},
                                 {{"privateVlanMapping", {{vlanKey(), mark()}}}}});
     const Json svi = oneOf({{{"defaultSviMapping", flag()}}, {{"secondaryVlan", {{vlanKey(), mark()}}}}});
-    return pick<PatchText>({vlan(2 + below(vlanCount - 1),
-                                 Json{{"vlanTypeAndPrimaryVlan", oneOf({plain, secondary, secondary})}}),
-                            vlan(1, Json{{"vlanTypeAndPrimaryVlan", oneOf({plain, plain, secondary})}}),
-                            port(portName(), mapping),
-                            cli(Json{{"sviMapping", {{oneOf({"1", "2"}), svi}}}})});
+    return pick<PatchText>({
+        vlan(2 + below(vlanCount - 1),
+             Json{{"vlanTypeAndPrimaryVlan", oneOf({plain, naming, secondary, secondary})}}),
+        vlan(1, Json{{"vlanTypeAndPrimaryVlan", oneOf({plain, plain, naming, secondary})}}),
+        port(portName(), mapping),
+        cli(Json{{"sviMapping", {{oneOf({"1", "2"}), svi}}}}),
+    });
   }
 
   PatchText ofDynamicVlan() {
@@ -132,13 +133,6 @@ Json comparable(const Switch& sw, bool withKills) {
   Json config = output(sw);
   // A start leaves the FIDs that it finds, also that of a VLAN which had just ceased to be a secondary.
   if (withKills) config.erase("vidToFidMap");
-  // A routed port's private-VLAN translations and asymmetric flags lag until it is switched again.
-  for (Json& entry : config["switchIntfConfig"]) {
-    if (entry["switchportModeAndNativeVlan"]["mode"] != "routed") continue;
-    entry["egressVlanXlate"] = entry["egressVlanXlate"]["1:1"];
-    for (const char* flag : {"allowTaggedPkts", "enableIngressFiltering", "asymVlanEnabled"})
-      entry.erase(flag);
-  }
   return config;
 }
 
@@ -162,10 +156,7 @@ void expectSameAsAFreshStart(const std::vector<Changes::Kind>& kinds) {
     }
     Switch fresh(input);
     EXPECT_EQ(Json::diff(comparable(fresh, withKills), result), Json::array()) << input;
-    for (const Json& line : writtenByRestart(fresh)) {
-      // Only a routed port's private-VLAN translations may catch up.
-      EXPECT_THAT(line.dump(), testing::ContainsRegex(R"("egressVlanXlate":\{"[0-9]+:0")")) << input;
-    }
+    EXPECT_THAT(writtenByRestart(fresh), testing::IsEmpty()) << input;
   }
 }
 

@@ -26,6 +26,8 @@ TEST(Membership, EachModeHasItsRule) {
        ""},
       {R"({"switchportMode": "trunk", "trunkAllowedVlans": "x,20-30,5000", "trunkGroup": {"g": true}})",
        "trunk 0", "", "Ethernet1:tagged", "Ethernet1:tagged"},
+      {R"({"switchportMode": "trunk", "trunkNativeVlan": 20, "trunkGroup": {"g": false, "h": true}})",
+       "trunk 20", "Ethernet1:tagged", "Ethernet1", ""},
       {R"({"switchportMode": "tap", "tapAllowedVlans": "10", "tapNativeVlan": 50})", "tap 50",
        "Ethernet1:receive", "", ""},
       {R"({"switchportMode": "tap", "tapAllowedVlans": "20", "toolIdentityTagging": true})", "tap 1", "",
@@ -87,13 +89,38 @@ TEST(Membership, EnablingAPortTakesUpTheModeItGotMeanwhile) {
   }
 }
 
-TEST(Membership, ADisabledPortsNewModeChangesNothingUntilItIsEnabled) {
-  Switch sw(port("Ethernet1", R"({"enabled": false, "asymVlans": "10"})"));
-  const Json before = output(sw);
-  sw.patch(port("Ethernet1", trunk));
-  EXPECT_EQ(output(sw), before);
-  sw.patch(port("Ethernet1", R"({"enabled": true})"));
-  EXPECT_EQ(output(sw, "switchIntfConfig", "Ethernet1", "asymVlanEnabled"), false);
+// A disabled port is routed, but its flags and translations are those of the mode that it is configured with.
+TEST(Membership, ADisabledPortsEntryFollowsItsConfiguredModeAsAFreshStartGivesIt) {
+  const auto secondary = [](int vlanId) {
+    return vlan(vlanId, R"({"vlanTypeAndPrimaryVlan": {"vlanType": "isolated", "primaryVlan": 100}})");
+  };
+  Json input = Json::parse(
+      all({vlan(100), secondary(101), secondary(102),
+           port("Ethernet1", R"({"enabled": false, "asymVlans": "10", "trunkPrivateVlanMapping": true})")})
+          .text);
+  Switch sw(input);
+  const struct {
+    PatchText change;
+    Json translatedTo;
+    bool asymmetric;
+  } steps[] = {
+      {port("Ethernet1", trunk), 101, false},
+      {vlan(101, "null"), 102, false},
+      {secondary(101), 101, false},
+      {port("Ethernet1", R"({"switchportMode": "access"})"), nullptr, true},
+      {port("Ethernet1", R"({"accessVlan": 10})"), nullptr, true},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.change.text);
+    sw.patch(step.change);
+    input.merge_patch(Json::parse(step.change.text));
+    const Json entry = output(sw, "switchIntfConfig", "Ethernet1");
+    EXPECT_EQ(output(sw, "switchIntfConfig", "Ethernet1", "egressVlanXlate", "100:0", "vlanId"),
+              step.translatedTo);
+    EXPECT_EQ(entry["asymVlanEnabled"], step.asymmetric);
+    EXPECT_EQ(entry, output(Switch(input), "switchIntfConfig", "Ethernet1"));
+  }
+  EXPECT_THAT(writtenByRestart(sw), testing::IsEmpty());
 }
 
 TEST(Membership, ANewVlanIsWrittenInOrder) {
@@ -109,13 +136,25 @@ TEST(Membership, ANewVlanIsWrittenInOrder) {
   }
 }
 
-TEST(Membership, ATapPortTakesUpItsTrunkGroupsWithTheNextFullSync) {
-  Switch sw(
-      all({vlan(10, R"({"trunkGroup": {"g": true}})"), port("Ethernet1", R"({"switchportMode": "tap"})")}));
-  sw.patch(port("Ethernet1", R"({"trunkGroup": {"g": true}})"));
-  EXPECT_EQ(members(sw, 10), "");
-  sw.patch(port("Ethernet1", R"({"tapAllowedVlans": "10"})"));
-  EXPECT_EQ(members(sw, 10), "Ethernet1:receive");
+TEST(Membership, TapAndToolPortsFollowTheirTrunkGroupsAtOnce) {
+  const struct {
+    PatchText change;
+    bool joins;
+  } steps[] = {
+      {port("Ethernet1", R"({"trunkGroup": {"g": true}})"), true},
+      {port("Ethernet1", R"({"trunkGroup": {"g": false}})"), false},
+      {client("c", R"({"trunkGroup": {"g": {"intfList": {"Ethernet1": true}}}})"), true},
+      {client("c", "null"), false},
+  };
+  for (const auto& [mode, member] : {std::pair{"tap", "Ethernet1:receive"}, {"tool", "Ethernet1:transmit"}}) {
+    Switch sw(
+        all({vlan(10, R"({"trunkGroup": {"g": true}})"), port("Ethernet1", Json{{"switchportMode", mode}})}));
+    for (const auto& step : steps) {
+      SCOPED_TRACE(std::string(mode) + " " + step.change.text);
+      sw.patch(step.change);
+      EXPECT_EQ(members(sw, 10), step.joins ? member : "");
+    }
+  }
 }
 
 TEST(Membership, TheCpuIsInAnActiveVlanWithAnEnabledInterface) {

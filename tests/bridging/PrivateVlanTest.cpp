@@ -27,6 +27,26 @@ TEST(PrivateVlan, AccessPortsJoinTheRelativesOfTheirVlan) {
   EXPECT_EQ(members(sw, 102), "");
 }
 
+// VLAN 100 names a primary itself, so no private VLAN is in force; the port follows what the VLANs name.
+TEST(PrivateVlan, AnAccessPortsMappingCountsForEveryVlanThatNamesItsVlan) {
+  Switch sw(all({vlan(100, R"({"vlanTypeAndPrimaryVlan": {"primaryVlan": 50}})"), secondary(101, "isolated"),
+                 port("Ethernet1", R"({"accessVlan": 100})")}));
+  const struct {
+    const char* mapping;
+    const char* in101;
+  } steps[] = {
+      {R"({"defaultPrivateVlanMapping": true})", "Ethernet1:nonNative:transmit"},
+      {R"({"defaultPrivateVlanMapping": false})", ""},
+      {R"({"privateVlanMapping": {"101": true}})", "Ethernet1:nonNative:transmit"},
+      {R"({"privateVlanMapping": {"101": null}})", ""},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.mapping);
+    sw.patch(port("Ethernet1", step.mapping));
+    EXPECT_EQ(members(sw, 101), step.in101);
+  }
+}
+
 TEST(PrivateVlan, SecondariesShareThePrimarysFdbAndCpuWhileItExists) {
   Switch sw(all({family, vlanIntf("Vlan100"), vlanIntf("Vlan102")}));
   const struct {
