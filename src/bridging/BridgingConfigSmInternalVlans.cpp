@@ -185,7 +185,9 @@ void BridgingConfigSm::handleRecoveryTimer() {
   const bool idIsFree = !errdisabled.empty() && allocateInternalVlanId() != noVlan;
   for (const auto& [intfId, since] : errdisabled) {
     if (now - since < minErrdisableTime) continue;
-    if (idIsFree || internalVlanId_.contains(intfId)) noInternalVlanIdCauseStatus()->intfStatusDel(intfId);
+    if (!idIsFree && !internalVlanId_.contains(intfId)) continue;
+    noInternalVlanIdCauseStatus()->intfStatusDel(intfId);
+    if (const Vek::Ptr<SwitchIntfSm> port = switchIntfSm(intfId)) port->handleNoInternalVlanRecovered();
   }
   recoveryTimer_.timeMinIs(now + recoveryInterval);
 }

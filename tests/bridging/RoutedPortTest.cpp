@@ -88,7 +88,20 @@ TEST(RoutedPort, RecoversAfterTenSecondsOnceAnIdIsFreeOrItHasOne) {
   sw.patch(all({vlan(100), range(100, 101)}));
   sw.advance(9);
   EXPECT_FALSE(isErrdisabled(sw, "Ethernet2"));
+  EXPECT_EQ(modeAndNative(sw, "Ethernet2"), "routed 101");
   EXPECT_TRUE(isErrdisabled(sw, "Ethernet3"));
+}
+
+// Ports are staged at once and VLANs in slices, so at a cold start the port first takes an id that a
+// configured VLAN then claims. Once its errdisable ends it must not stay without one.
+TEST(RoutedPort, AsksForAnotherIdWhenItsErrdisableEnds) {
+  Switch sw(all({vlan(1), vlan(1006), routed("Ethernet1")}));
+  ASSERT_TRUE(isErrdisabled(sw, "Ethernet1"));
+  sw.advance(30);
+  EXPECT_FALSE(isErrdisabled(sw, "Ethernet1"));
+  EXPECT_EQ(modeAndNative(sw, "Ethernet1"), "routed 1007");
+  EXPECT_EQ(members(sw, 1007), "Cpu:tagged Ethernet1");
+  EXPECT_THAT(writtenByRestart(sw), testing::IsEmpty());
 }
 
 TEST(RoutedPort, AnErrdisableFromALaterClockEndsTenSecondsAfterTheStart) {
