@@ -123,6 +123,28 @@ TEST(RoutedPort, KeepsItsVlanAcrossARestartIfTheSelectedSourceListsIt) {
   EXPECT_EQ(members(sw, 1007), "no VLAN");
 }
 
+// The oracle is a fresh start on the inputs as the restart finds them.
+TEST(RoutedPort, AVlanOfAPortThatStoppedBeingRoutedWhileTheAgentWasDownGoes) {
+  const PatchText changes[] = {
+      R"({"interface/status/eth/intf": {"intfStatus": {"Ethernet1": {"forwardingModel": "bridged"}}}})",
+      R"({"interface/status/eth/intf": {"intfStatus": {"Ethernet1": null}}})",
+      R"({"interface/config/eth/intf": {"intfConfig": {"Ethernet1": {"enabledStateLocal": "shutdown"}}}})",
+      R"({"interface/config/eth/intf": {"intfConfig": {"Ethernet1": null}}})",
+      port("Ethernet1", R"({"enabled": true})"),
+      port("Ethernet1", "null"),
+  };
+  for (const PatchText& whileDown : changes) {
+    SCOPED_TRACE(whileDown.text);
+    const PatchText boot = all({routed("Ethernet1"), vlan(1)});
+    Switch sw(boot);
+    ASSERT_EQ(members(sw, 1006), "Cpu:tagged Ethernet1");
+    sw.restart(whileDown);
+    EXPECT_EQ(members(sw, 1006), "no VLAN");
+    EXPECT_EQ(Json::diff(Switch(all({boot, whileDown})).get("bridging/config"), output(sw)), Json::array());
+    EXPECT_THAT(writtenByRestart(sw), testing::IsEmpty());
+  }
+}
+
 TEST(RoutedPort, OfTwoThatHeldTheSameVlanTheFirstKeepsIt) {
   Switch sw(all({routed("Ethernet1"), routed("Ethernet2")}));
   sw.restart(
