@@ -26,7 +26,7 @@ void VlanConfigSm::handleInitialized() {
   initializedIs(true);
   parent_->handleInternalVlanIdInUse(vlanId_);
   vlanConfigOut_ = parent_->config()->vlanConfigIs(vlanId_, /*internal=*/false);
-  vlanConfigOut_->configSourceIs(parent_->configIn()->name());
+  handleConfigSource();
   doMaybeUpdateTrunkAllowedVlans();
   handleConfiguredName();
   handleTrunkGroup();
@@ -50,6 +50,11 @@ void VlanConfigSm::doPrepareToDie() {
     FAST_TRACE(2, "Updated native vlan of interface ", intfId, " to vlan: 0");
   }
   parent_->updateVlanType(*vlanConfigOut_, {});
+}
+
+void VlanConfigSm::handleConfigSource() {
+  if (!initialized()) return;
+  vlanConfigOut_->configSourceIs(parent_->configIn()->name());
 }
 
 void VlanConfigSm::handleAdminState() {
