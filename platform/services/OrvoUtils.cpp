@@ -22,6 +22,19 @@ std::optional<VlanId> parseVlanId(std::string_view text) {
   return VlanId(number);
 }
 
+// An item is one id or two with a dash between them.
+void addRange(VlanIdSet& set, std::string_view item) {
+  const size_t dash = item.find('-');
+  const std::optional<VlanId> first = parseVlanId(item.substr(0, dash));
+  const std::optional<VlanId> last =
+      dash == std::string_view::npos ? first : parseVlanId(item.substr(dash + 1));
+  if (first && last && *first <= *last) {
+    set.doAdd(*first, *last);
+  } else {
+    TRACE(0, "Skipping '", item, "' in a VLAN range list");
+  }
+}
+
 }  // namespace
 
 void VlanIdSet::doAdd(VlanId first, VlanId last) {
@@ -41,17 +54,12 @@ void VlanIdSet::doRemove(const VlanIdSet& other) {
   for (size_t i = 0; i < words_.size(); ++i) words_[i] &= ~other.words_[i];
 }
 
+// The list may be long, so each item is parsed where it stands.
 void computeVlanSet(VlanIdSet& set, std::string_view rangeList) {
-  for (const std::string_view item : Vek::splitList(rangeList)) {
-    const size_t dash = item.find('-');
-    const std::optional<VlanId> first = parseVlanId(item.substr(0, dash));
-    const std::optional<VlanId> last =
-        dash == std::string_view::npos ? first : parseVlanId(item.substr(dash + 1));
-    if (first && last && *first <= *last) {
-      set.doAdd(*first, *last);
-    } else {
-      TRACE(0, "Skipping '", item, "' in a VLAN range list");
-    }
+  while (!rangeList.empty()) {
+    const size_t comma = std::min(rangeList.find(','), rangeList.size());
+    addRange(set, Vek::trimmed(rangeList.substr(0, comma)));
+    rangeList.remove_prefix(std::min(comma + 1, rangeList.size()));
   }
 }
 

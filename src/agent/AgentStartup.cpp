@@ -27,7 +27,9 @@ void Agent::doMountsComplete(Zerith::MountStatus, const Vek::Ptr<Zerith::EntityM
   openKernelSockets();
 
   entityManagerReactorIs(redundancyStatus(), this);
-  if (!standbyMode() && !cliInput()) throw AgentBase::StartupError(CliSourceReactor::advice);
+  if (!standbyMode() && !cliInput()) {
+    throw AgentBase::StartupError(CliSourceReactor::advice(*mounted<Vek::Dir>("bridging/input/config")));
+  }
 
   privateVlanLibStateIs("privateVlanLibState");
   netNsCollectionIs("kns");

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "vek/Dir.h"
 #include "vek/Machine.h"
 
@@ -11,10 +13,10 @@ class Agent;
 class CliSourceReactor : public Vek::Machine {
   VEK_INPUT(const Vek::Dir, inputDir);
 
-  static constexpr const char* advice =
-      R"(cliInput: there is no "cli" source; add {"bridging/input/config/cli": {"@type": "Bridging::Input::CliConfig"}})";
-
   CliSourceReactor(const Vek::PtrConst<Vek::Dir>& inputDir, Agent* orvoAgent);
+
+  // What the sources lack, and the patch that mends it.
+  static std::string advice(const Vek::Dir& inputDir);
 };
 
 }  // namespace Orvo

@@ -94,6 +94,7 @@ void BridgingConfigSm::handleInitialized() {
   handleVlanConfig();
   handleDynAllowedVlan();
   switchIntfConfigCodefIs(clock, allSwitchIntfConfigs(), this);
+  dropUntakenStartupInternalVlans();
 
   initializeVlanIntfs();
   startRecoveryTimer();

@@ -169,6 +169,7 @@ class BridgingConfigSm : public Vek::Machine {
   void handleSviMapping(Bridging::VlanId vlanId);
 
   void findStartupInternalVlans();
+  void dropUntakenStartupInternalVlans();
   bool hasVlanIntf(Bridging::VlanId vlanId) const;
   bool isKeptForRoutedPort(Bridging::VlanId vlanId) const;
   void deleteUnownedInternalVlan(Bridging::VlanId vlanId);

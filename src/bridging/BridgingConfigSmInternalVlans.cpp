@@ -52,6 +52,16 @@ void BridgingConfigSm::findStartupInternalVlans() {
   }
 }
 
+// Every port has had its first evaluation. One that did not take its claim is no longer routed, or not
+// enabled, and would otherwise keep its id blocked by a VLAN with the CPU alone.
+void BridgingConfigSm::dropUntakenStartupInternalVlans() {
+  for (const auto& [intfId, vlanId] : startupInternalVlanId_) {
+    if (const VlanIdOrNone claimed = takeStartupInternalVlanId(intfId)) {
+      deleteUnownedInternalVlan(VlanId(claimed));
+    }
+  }
+}
+
 VlanIdOrNone BridgingConfigSm::takeStartupInternalVlanId(IntfId intfId) {
   const auto claim = startupInternalVlanId_.erase(intfId);
   if (!claim) return noVlan;
@@ -187,7 +197,9 @@ void BridgingConfigSm::handleRecoveryTimer() {
   const bool idIsFree = !errdisabled.empty() && allocateInternalVlanId() != noVlan;
   for (const auto& [intfId, since] : errdisabled) {
     if (now - since < minErrdisableTime) continue;
-    if (idIsFree || internalVlanId_.contains(intfId)) noInternalVlanIdCauseStatus()->intfStatusDel(intfId);
+    if (!idIsFree && !internalVlanId_.contains(intfId)) continue;
+    noInternalVlanIdCauseStatus()->intfStatusDel(intfId);
+    if (const Vek::Ptr<SwitchIntfSm> port = switchIntfSm(intfId)) port->handleNoInternalVlanRecovered();
   }
   recoveryTimer_.timeMinIs(now + recoveryInterval);
 }

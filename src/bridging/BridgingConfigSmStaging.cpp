@@ -44,7 +44,7 @@ void BridgingConfigSm::handleVlanConfig() {
       handleInternalVlanIdInUse(vlanId);
     } else if (inInput) {
       // The copier leaves a VLAN alone that the old and the new source configure alike.
-      if (vlanConfigSm_.contains(vlanId)) vlan->configSourceIs(configIn()->name());
+      if (const Vek::Ptr<VlanConfigSm> sm = vlanConfigSm(vlanId)) sm->handleConfigSource();
     } else if (isKeptForRoutedPort(vlanId)) {
       FAST_TRACE(9, "Not deleting Vlan ", vlanId, "since it is a routed port");
     } else {

@@ -30,6 +30,11 @@ void InputSelectorSm::doFindBestSwitchIntfConfigs() {
 
 void InputSelectorSm::handleSwitchIntfConfig(Lanx::IntfId port) {
   TRACE(8, "InputSelectorSm::handleSwitchIntfConfig(", port, ")");
+  // The agent keeps the CPU's membership itself, whatever a source says of it.
+  if (port == Lanx::IntfId::cpu()) {
+    TRACE(2, "InputSelectorSm ignores the switch interface configuration of ", port);
+    return;
+  }
   const Source* best = nullptr;
   uint32_t bestPriority = 0;
   forEachSource(*inputDir(), [&](const Source& source) {

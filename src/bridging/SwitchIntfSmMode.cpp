@@ -96,6 +96,12 @@ void SwitchIntfSm::handleEnabledStateLocal() {
   handleEnabled();
 }
 
+void SwitchIntfSm::handleNoInternalVlanRecovered() {
+  FAST_TRACE(8);
+  if (!initialized() || mode() != SwitchportMode::routed || nativeVlan() != noVlan) return;
+  doSyncSwitchportModeAndNativeVlan();
+}
+
 void SwitchIntfSm::handleEthIntfForwardingModel() {
   FAST_TRACE(8);
   if (!ethIntfStatus_) return;

@@ -25,7 +25,7 @@ void VlanConfigSm::handleInitialized() {
   initializedIs(true);
   parent_->handleInternalVlanIdInUse(vlanId_);
   vlanConfigOut_ = parent_->config()->vlanConfigIs(vlanId_, /*internal=*/false);
-  vlanConfigOut_->configSourceIs(parent_->configIn()->name());
+  handleConfigSource();
   doMaybeUpdateTrunkAllowedVlans();
   handleConfiguredName();
   handleTrunkGroup();
@@ -49,6 +49,11 @@ void VlanConfigSm::doPrepareToDie() {
     FAST_TRACE(2, "Updated native vlan of interface ", intfId, " to vlan: 0");
   }
   parent_->updateVlanType(*vlanConfigOut_, {});
+}
+
+void VlanConfigSm::handleConfigSource() {
+  if (!initialized()) return;
+  vlanConfigOut_->configSourceIs(parent_->configIn()->name());
 }
 
 void VlanConfigSm::handleAdminState() {

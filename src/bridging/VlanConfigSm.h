@@ -20,6 +20,8 @@ class VlanConfigSm : public Vek::Machine {
   void handleInitialized();
   // The output entry stays: the core decides whether it goes or becomes dynamic.
   void doPrepareToDie();
+  // Names the selected source in the output, also when the VLAN came from another one.
+  void handleConfigSource();
 
  private:
   Bridging::VlanId traceKey() const { return vlanId_; }

@@ -79,6 +79,7 @@ void VlanConfigCodef::handleVlanConfig(VlanId vlanId) {
     TRACE(8, "Deleting and recreating VlanConfigEntrySm due to change in the best input: ", vlanId);
     vlanConfigEntrySmDel(vlanId);
     vlanConfigEntrySmIs(vlanId, in, out);
+    configOut_->vlanConfigSm(vlanId)->handleConfigSource();
     dequeue(vlanId);
   }
 }

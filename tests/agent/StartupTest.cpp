@@ -113,9 +113,20 @@ TEST(Standby, EndsInsideTheWriteOfTheModeAndIsNeverUndone) {
   EXPECT_THAT(sw.takeLog(), IsEmpty());
 }
 
+std::string refusalOfStart(const PatchText& boot) {
+  try {
+    Switch sw(boot, {.withCli = false});
+  } catch (const AgentBase::StartupError& error) {
+    return error.what();
+  }
+  return "started";
+}
+
 TEST(CliSource, IsNeededForAnActiveStart) {
-  EXPECT_THROW(Switch("{}", {.withCli = false}), AgentBase::StartupError);
-  EXPECT_THROW(Switch(cli(R"({"@type": "Bridging::Input::Config"})")), AgentBase::StartupError);
+  EXPECT_THAT(refusalOfStart("{}"), testing::HasSubstr(R"(there is no "cli" source; add {)"));
+  EXPECT_THAT(refusalOfStart(cli(R"({"@type": "Bridging::Input::Config"})")),
+              testing::HasSubstr(
+                  R"(the "cli" source is a Bridging::Input::Config, not a Bridging::Input::CliConfig)"));
 }
 
 TEST(CliSource, IsAwaitedByATakeover) {

@@ -3,8 +3,8 @@
 #include <random>
 #include <sstream>
 
+#include "bridging/Bridging.h"
 #include "support/Random.h"
-#include "support/Switch.h"
 
 namespace Testing {
 namespace {
@@ -222,6 +222,26 @@ TEST(InputSelector, EveryBridgeableInterfaceGetsADefault) {
 
   sw.patch(cli(vlan10OnATrunk));
   EXPECT_EQ(modeOf(sw, "Ethernet1"), "trunk");
+}
+
+// The agent keeps the "Cpu" member itself, in every VLAN that has one.
+TEST(InputSelector, ASourceThatListsTheCpuAsAPortIsIgnored) {
+  Switch sw(all({routable("Ethernet1"), port("Ethernet1", R"({"enabled": false})"), vlan(1)}));
+  const Json before = output(sw);
+  ASSERT_EQ(members(sw, 1006), "Cpu:tagged Ethernet1");
+  const PatchText steps[] = {
+      source("a", R"({"switchIntfConfigPriority": 200, "switchIntfConfig": {"Cpu": {"accessVlan": 1}}})"),
+      port("Cpu", R"({"switchportMode": "trunk"})"),
+      port("Cpu", "null"),
+      at(sourcePath("a"), "null"),
+  };
+  for (const PatchText& step : steps) {
+    sw.patch(step);
+    EXPECT_EQ(Json::diff(before, output(sw)), Json::array()) << step.text;
+    EXPECT_EQ(sw.get("bridging/switchIntfConfig", "switchIntfConfig", "Cpu"), nullptr) << step.text;
+  }
+  sw.patch(port("Cpu", "{}"));
+  EXPECT_THAT(writtenByRestart(sw), ElementsAre());
 }
 
 // Random changes of three sources, each of which may come and go.

@@ -88,7 +88,20 @@ TEST(RoutedPort, RecoversAfterTenSecondsOnceAnIdIsFreeOrItHasOne) {
   sw.patch(all({vlan(100), range(100, 101)}));
   sw.advance(9);
   EXPECT_FALSE(isErrdisabled(sw, "Ethernet2"));
+  EXPECT_EQ(modeAndNative(sw, "Ethernet2"), "routed 101");
   EXPECT_TRUE(isErrdisabled(sw, "Ethernet3"));
+}
+
+// Ports are staged at once and VLANs in slices, so at a cold start the port first takes an id that a
+// configured VLAN then claims. Once its errdisable ends it must not stay without one.
+TEST(RoutedPort, AsksForAnotherIdWhenItsErrdisableEnds) {
+  Switch sw(all({vlan(1), vlan(1006), routed("Ethernet1")}));
+  ASSERT_TRUE(isErrdisabled(sw, "Ethernet1"));
+  sw.advance(30);
+  EXPECT_FALSE(isErrdisabled(sw, "Ethernet1"));
+  EXPECT_EQ(modeAndNative(sw, "Ethernet1"), "routed 1007");
+  EXPECT_EQ(members(sw, 1007), "Cpu:tagged Ethernet1");
+  EXPECT_THAT(writtenByRestart(sw), testing::IsEmpty());
 }
 
 TEST(RoutedPort, AnErrdisableFromALaterClockEndsTenSecondsAfterTheStart) {
@@ -108,6 +121,28 @@ TEST(RoutedPort, KeepsItsVlanAcrossARestartIfTheSelectedSourceListsIt) {
   EXPECT_EQ(modeAndNative(sw, "Ethernet1"), "routed 1006");
   EXPECT_EQ(modeAndNative(sw, "Ethernet2"), "routed 2000");
   EXPECT_EQ(members(sw, 1007), "no VLAN");
+}
+
+// The oracle is a fresh start on the inputs as the restart finds them.
+TEST(RoutedPort, AVlanOfAPortThatStoppedBeingRoutedWhileTheAgentWasDownGoes) {
+  const PatchText changes[] = {
+      R"({"interface/status/eth/intf": {"intfStatus": {"Ethernet1": {"forwardingModel": "bridged"}}}})",
+      R"({"interface/status/eth/intf": {"intfStatus": {"Ethernet1": null}}})",
+      R"({"interface/config/eth/intf": {"intfConfig": {"Ethernet1": {"enabledStateLocal": "shutdown"}}}})",
+      R"({"interface/config/eth/intf": {"intfConfig": {"Ethernet1": null}}})",
+      port("Ethernet1", R"({"enabled": true})"),
+      port("Ethernet1", "null"),
+  };
+  for (const PatchText& whileDown : changes) {
+    SCOPED_TRACE(whileDown.text);
+    const PatchText boot = all({routed("Ethernet1"), vlan(1)});
+    Switch sw(boot);
+    ASSERT_EQ(members(sw, 1006), "Cpu:tagged Ethernet1");
+    sw.restart(whileDown);
+    EXPECT_EQ(members(sw, 1006), "no VLAN");
+    EXPECT_EQ(Json::diff(Switch(all({boot, whileDown})).get("bridging/config"), output(sw)), Json::array());
+    EXPECT_THAT(writtenByRestart(sw), testing::IsEmpty());
+  }
 }
 
 TEST(RoutedPort, OfTwoThatHeldTheSameVlanTheFirstKeepsIt) {

@@ -70,6 +70,24 @@ TEST(VlanConfigCodef, AChangeOfSourceRebuildsOnlyTheVlansThatDiffer) {
   }
 }
 
+// A VLAN that the new source configures alike is not copied again, yet it names its new source: a dynamic
+// source reads the name to find out whether it owns the VLAN. The oracle is a fresh start.
+TEST(VlanConfigCodef, AVlanThatTheNewSourceConfiguresAlikeNamesIt) {
+  const PatchText before = cli(R"({"vlanConfig": {"10": {"configuredName": "ten"}, "20": {}}})");
+  const PatchText alpha = at("bridging/input/config/alpha", R"({"@type": "Bridging::Input::Config",
+      "vlanConfigPriority": 200, "vlanConfig": {"10": {"configuredName": "ten"}}})");
+  Switch sw(before);
+  sw.patch(alpha);
+  EXPECT_EQ(output(sw).size(), 1);
+  EXPECT_EQ(output(sw)["10"]["configSource"], "alpha");
+
+  Json both = Json::parse(before.text);
+  both.update(Json::parse(alpha.text));
+  EXPECT_EQ(Json::diff(Switch(both).get("bridging/config"), sw.get("bridging/config")), Json::array());
+  sw.restart();
+  EXPECT_THAT(sw.takeLogText(), testing::Not(testing::HasSubstr("bridging/config")));
+}
+
 TEST(VlanConfigCodef, AVlanThatIsDeletedAndAddedAgainFollowsItsNewEntry) {
   for (const char* name : {"same", "different"}) {
     for (const bool waitsInBetween : {false, true}) {

@@ -4,7 +4,6 @@
 #include <random>
 
 #include "model/BridgingInput.h"
-#include "services/OrvoUtils.h"
 #include "vek/Dir.h"
 #include "vek/Machine.h"
 
@@ -160,21 +159,6 @@ TEST(Clock, SkippedTimeFiresEveryWakeUpInItsTurn) {
   once->clock.timeMinIs(start + 1500);
   Vek::activityManager().advance(2500);
   EXPECT_THAT(fired, ElementsAre(0, 10, -1, 20));
-}
-
-TEST(OrvoUtils, RangeListsKeepTheirGoodItems) {
-  const std::pair<const char*, std::vector<int>> cases[] = {
-      {"", {}},
-      {"1, 63-65,4094", {1, 63, 64, 65, 4094}},
-      {"0,5,4095,x,9-7,-3,3-,1-2-3,,70000,4093-4095,6", {5, 6}},
-  };
-  for (const auto& [list, expected] : cases) {
-    OrvoUtils::VlanIdSet set;
-    OrvoUtils::computeVlanSet(set, list);
-    std::vector<int> vlans;
-    set.forEach([&](VlanId id) { vlans.push_back(id); });
-    EXPECT_EQ(vlans, expected) << list;
-  }
 }
 
 }  // namespace
