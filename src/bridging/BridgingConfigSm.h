@@ -116,10 +116,8 @@ class BridgingConfigSm : public Vek::Machine {
   void handleVidToFidMap(Bridging::VlanId vlanId);
 
   // Private VLANs and the "Cpu" member.
-  // The rule for a VLAN that is no secondary.
-  bool getsOwnCpuPort(const Bridging::VlanConfig& vlan) const;
-  void maybeSyncCpuPort(Bridging::VlanId vlanId);
-  void doSyncCpuPort(const Bridging::VlanConfig& primary, Bridging::VlanConfig& secondary);
+  // Of the VLAN, and of its secondaries if it is a primary.
+  void doSyncCpuPort(Bridging::VlanId vlanId);
   // anyVlan when there is none.
   Bridging::VlanIdOrAny getMinSecondaryVlanId(Bridging::VlanId primaryVlan) const;
 

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "bridging/BridgingConfigSm.h"
-#include "bridging/CpuPort.h"
 #include "bridging/DynAllowedVlanSm.h"
 #include "bridging/DynVlanSm.h"
 #include "bridging/SwitchIntfSm.h"
@@ -65,10 +64,7 @@ void BridgingConfigSm::doCreateDynVlan(VlanId vlanId, const Vek::String8& config
   vlan->adminStateIs(Bridging::VlanAdminState::active);
   vlan->configuredNameIs(dynVlanName(vlanId));
   updateVlanType(*vlan, {});
-  const bool getsCpuPort = getsOwnCpuPort(*vlan);
-  if (getsCpuPort) FAST_TRACE(0, " Adding Cpu port for dyn. vlan ", Lanx::VlanIntfId::intfId(vlanId));
-  cpuPortIs(*vlan, getsCpuPort);
-  maybeSyncCpuPort(vlanId);
+  doSyncCpuPort(vlanId);
   updateTrunkGroup(*vlan, vlanIdSet.trunkGroup());
   if (mvrpDynVlan) maybePruneMvrpVlan(vlanId);
   doSyncPorts(vlanId);

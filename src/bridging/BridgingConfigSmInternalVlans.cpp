@@ -144,7 +144,9 @@ void BridgingConfigSm::handleVlanIntfConfig(IntfId intfId) {
   VEK_ASSERT(initialized());
   FAST_TRACE(8, intfId);
   const uint16_t number = Lanx::VlanIntfId::vlanId(intfId);
-  if (VlanId::isValid(number) && hasVlanIntf(VlanId(number))) handleInternalVlanIdInUse(VlanId(number));
+  if (!VlanId::isValid(number)) return;
+  if (hasVlanIntf(VlanId(number))) handleInternalVlanIdInUse(VlanId(number));
+  doSyncCpuPort(VlanId(number));
 }
 
 void BridgingConfigSm::handleEthIntfConfig(IntfId intfId) {

@@ -11,7 +11,6 @@ VEK_TRACE_FACILITY("BridgingSm");
 
 namespace Orvo {
 
-using Bridging::VlanConfig;
 using Bridging::VlanId;
 
 void BridgingConfigSm::handlePrivateVlanLibState(VlanId primaryVlan) {
@@ -42,30 +41,14 @@ void BridgingConfigSm::handleSviMapping(VlanId vlanId) {
   if (const auto mapping = cliConfig()->sviMapping(vlanId)) {
     sviMappingSmIs(vlanId, mapping, config()->sviMappingIs(vlanId), this);
   } else {
-    // The secondaries keep their "Cpu" members until they are next evaluated.
     config()->sviMappingDel(vlanId);
+    doSyncCpuPort(vlanId);
   }
 }
 
-bool BridgingConfigSm::getsOwnCpuPort(const VlanConfig& vlan) const {
-  if (vlan.internal()) return true;
-  const auto svi =
-      findVlanIntfConfig(*vlanIntfConfig(), *dynVlanIntfList(), Lanx::VlanIntfId::intfId(vlan.vlanId()));
-  return svi && svi->enabled() && vlan.adminState() == Bridging::VlanAdminState::active;
-}
-
-void BridgingConfigSm::maybeSyncCpuPort(VlanId vlanId) {
-  FAST_TRACE(3, "maybeSyncCpuPort vid ", vlanId);
-  const auto vlan = findVlan(vlanId);
-  if (!vlan) return;
-  forEachPrivateVlanPair(
-      *config(), *privateVlanLibState(), *vlan,
-      [this](const VlanConfig& primary, VlanConfig& secondary) { doSyncCpuPort(primary, secondary); });
-}
-
-void BridgingConfigSm::doSyncCpuPort(const VlanConfig& primary, VlanConfig& secondary) {
-  FAST_TRACE(8, "BridgingConfigSm:doSyncCpuPort", primary.vlanId(), ":", secondary.vlanId());
-  cpuPortIs(secondary, secondaryGetsCpuPort(*config(), primary, secondary));
+void BridgingConfigSm::doSyncCpuPort(VlanId vlanId) {
+  FAST_TRACE(3, "doSyncCpuPort vid ", vlanId);
+  CpuPort(*config(), *vlanIntfConfig(), *dynVlanIntfList(), *privateVlanLibState()).doSync(vlanId);
 }
 
 }  // namespace Orvo

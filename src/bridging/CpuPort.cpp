@@ -13,6 +13,13 @@ Vek::PtrConst<Interface::VlanIntfConfig> findVlanIntfConfig(const Interface::Vla
   return dynamicConfigs.intfConfig(intfId);
 }
 
+Vek::PtrConst<VlanConfig> findPrimaryVlan(const Bridging::Config& config,
+                                          const PrivateVlanLib::LibState& privateVlans,
+                                          const VlanConfig& vlan) {
+  if (!privateVlans.secondaryVlan().contains(vlan.vlanId())) return nullptr;
+  return PrivateVlanLib::namedPrimary(config, vlan);
+}
+
 void cpuPortIs(VlanConfig& vlan, bool member) {
   if (member) {
     vlan.intfIs(Lanx::IntfId::cpu(), {.tagged = true});
@@ -21,29 +28,36 @@ void cpuPortIs(VlanConfig& vlan, bool member) {
   }
 }
 
-bool secondaryGetsCpuPort(const Bridging::Config& config, const VlanConfig& primary,
-                          const VlanConfig& secondary) {
-  if (secondary.adminState() != Bridging::VlanAdminState::active) return false;
-  if (!primary.intf().contains(Lanx::IntfId::cpu())) return false;
-  const auto mapping = config.sviMapping(primary.vlanId());
+bool CpuPort::wanted(const VlanConfig& vlan) const {
+  if (vlan.internal()) return true;
+  if (const auto primary = findPrimaryVlan(config_, privateVlans_, vlan))
+    return wantedAsSecondary(*primary, vlan);
+  return wantedByInterface(vlan);
+}
+
+bool CpuPort::wantedByInterface(const VlanConfig& vlan) const {
+  if (vlan.adminState() != Bridging::VlanAdminState::active) return false;
+  const auto svi =
+      findVlanIntfConfig(staticVlanIntfs_, dynamicVlanIntfs_, Lanx::VlanIntfId::intfId(vlan.vlanId()));
+  return svi && svi->enabled();
+}
+
+// A primary is neither internal nor a secondary itself, so its own interface decides for it.
+bool CpuPort::wantedAsSecondary(const VlanConfig& primary, const VlanConfig& secondary) const {
+  if (secondary.adminState() != Bridging::VlanAdminState::active || !wantedByInterface(primary)) return false;
+  const auto mapping = config_.sviMapping(primary.vlanId());
   return !mapping || mapping->defaultSviMapping() || mapping->secondaryVlan(secondary.vlanId());
 }
 
-Vek::PtrConst<VlanConfig> findPrimaryVlan(const Bridging::Config& config,
-                                          const PrivateVlanLib::LibState& privateVlans,
-                                          const VlanConfig& vlan) {
-  if (!privateVlans.secondaryVlan().contains(vlan.vlanId())) return nullptr;
-  return PrivateVlanLib::namedPrimary(config, vlan);
-}
-
-void forEachPrivateVlanPair(Bridging::Config& config, const PrivateVlanLib::LibState& privateVlans,
-                            VlanConfig& vlan, const PrivateVlanPairVisitor& visit) {
-  if (const auto state = privateVlans.primaryVlan(vlan.vlanId())) {
-    for (const auto& [secondaryId, type] : state->secondaryVlan()) {
-      if (const auto secondary = config.vlanConfig(secondaryId)) visit(vlan, *secondary);
-    }
+void CpuPort::doSync(Bridging::VlanId vlanId) const {
+  const auto vlan = config_.vlanConfig(vlanId);
+  if (!vlan) return;
+  cpuPortIs(*vlan, wanted(*vlan));
+  const auto state = privateVlans_.primaryVlan(vlanId);
+  if (!state) return;
+  for (const auto& [secondaryId, type] : state->secondaryVlan()) {
+    if (const auto secondary = config_.vlanConfig(secondaryId)) cpuPortIs(*secondary, wanted(*secondary));
   }
-  if (const auto primary = findPrimaryVlan(config, privateVlans, vlan)) visit(*primary, vlan);
 }
 
 }  // namespace Orvo

@@ -1,7 +1,6 @@
 #include "bridging/PrimaryVlanSm.h"
 
 #include "bridging/BridgingConfigSm.h"
-#include "bridging/CpuPort.h"
 #include "bridging/SwitchIntfSm.h"
 #include "vek/Trace.h"
 
@@ -39,12 +38,11 @@ void PrimaryVlanSm::handleSecondaryVlan(VlanId secondaryVlan) {
   const bool joined = hasSecondary(secondaryVlan) && primary && secondary;
   if (joined) {
     parent_->config()->vidToFidMapIs(secondaryVlan, primaryVlan());
-    parent_->doSyncCpuPort(*primary, *secondary);
   } else {
     // The VLAN goes back to the FID that the command line gives it, if any.
     parent_->handleVidToFidMap(secondaryVlan);
-    if (secondary) cpuPortIs(*secondary, parent_->getsOwnCpuPort(*secondary));
   }
+  parent_->doSyncCpuPort(secondaryVlan);
 
   for (const auto& [intfId, port] : parent_->switchIntfSm()) {
     if (!port->isSwitched()) continue;

@@ -37,22 +37,14 @@ void SviMappingSm::handleSecondaryVlan(VlanId secondaryVlan) {
   } else {
     sviMappingStateOut_->secondaryVlanDel(secondaryVlan);
   }
-  if (sviMappingState_->defaultSviMapping()) return;
-
-  const auto state = parent_->privateVlanLibState()->primaryVlan(vlanId());
-  if (!state || !state->secondaryVlan().contains(secondaryVlan)) return;
-  const auto primary = parent_->findVlan(vlanId());
-  const auto secondary = parent_->findVlan(secondaryVlan);
-  if (primary && secondary) parent_->doSyncCpuPort(*primary, *secondary);
+  parent_->doSyncCpuPort(secondaryVlan);
 }
 
 void SviMappingSm::handleDefaultSviMapping() {
   FAST_TRACE(8, "SviMappingSm( ", vlanId(), " )::handleDefaultSviMapping()");
   VEK_ASSERT(initialized());
   sviMappingStateOut_->defaultSviMappingIs(sviMappingState_->defaultSviMapping());
-  const auto vlan = parent_->findVlan(vlanId());
-  if (!vlan || vlan->vlanTypeAndPrimaryVlan().vlanType != Bridging::VlanType::normal) return;
-  parent_->maybeSyncCpuPort(vlanId());
+  parent_->doSyncCpuPort(vlanId());
 }
 
 }  // namespace Orvo

@@ -1,7 +1,6 @@
 #include "bridging/VlanConfigSm.h"
 
 #include "bridging/BridgingConfigSm.h"
-#include "bridging/CpuPort.h"
 #include "bridging/SwitchIntfSm.h"
 #include "vek/Trace.h"
 
@@ -88,14 +87,7 @@ void VlanConfigSm::handleVlanTypeAndPrimaryVlan() {
 
 void VlanConfigSm::doSyncMembers() {
   parent_->doSyncPorts(vlanId_);
-  // A secondary skips its own rule, which would only make the member flap.
-  if (!findPrimaryVlan(*parent_->config(), *parent_->privateVlanLibState(), *vlanConfigOut_)) {
-    const bool member = parent_->getsOwnCpuPort(*vlanConfigOut_);
-    FAST_TRACE(0, member ? " Adding Cpu port for vlan " : " Removing Cpu port for vlan",
-               Lanx::VlanIntfId::intfId(vlanId_));
-    cpuPortIs(*vlanConfigOut_, member);
-  }
-  parent_->maybeSyncCpuPort(vlanId_);
+  parent_->doSyncCpuPort(vlanId_);
 }
 
 Vek::Ptr<VlanConfigSm> vlanConfigSmFactory(Bridging::VlanId vlanId,

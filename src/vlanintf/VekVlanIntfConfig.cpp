@@ -31,6 +31,7 @@ void VlanIntfSm::VekVlanIntfConfig::handleInitialized() {
     FAST_TRACE(0, "VlanIntfSm: ignoring ", intfId(), ", which has no VLAN id");
     return;
   }
+  vlanIntfSm_->doSyncCpuPort(vlanId());
   if (!adoptStatusEntries()) {
     FAST_TRACE(8, "VlanIntfSm: no visd or visld yet for ", intfId(), " source ", config()->source());
     return;
@@ -108,9 +109,8 @@ bool VlanIntfSm::VekVlanIntfConfig::doEvaluateInterfaceConfigurationWithRetval()
 
 void VlanIntfSm::VekVlanIntfConfig::handleEnabled() {
   FAST_TRACE(8, "VlanIntfSm(", intfId(), ")::handleEnabled()");
-  if (!initialized()) return;
-  if (!vlanIntfSm_->isStandbyMode()) vlanIntfSm_->doSyncOwnCpuPort(vlanId(), config()->enabled());
-  if (!operational_) return;
+  if (hasVlanId(intfId())) vlanIntfSm_->doSyncCpuPort(vlanId());
+  if (!initialized() || !operational_) return;
   VEK_ASSERT_TEXT(!deviceName_.empty(), "deviceName()");
   const bool up =
       config()->enabled() && !vlanIntfSm_->privateVlanLibState()->secondaryVlan().contains(vlanId());
@@ -138,12 +138,14 @@ void VlanIntfSm::VekVlanIntfConfig::handleMacAddr() {
 void VlanIntfSm::VekVlanIntfConfig::doPrepareToDie() {
   FAST_TRACE(8, "VlanIntfSm(", intfId(), ")::doPrepareToDie() initialized: ", initialized());
   // What it once set up has to go, also if it is waiting for its status entries again.
-  if (deviceName_.empty()) return;
-  vlanIntfSm_->forgetIntf(intfId());
-  vlanIntfSm_->doDestroyVlanDevice(deviceName_, vlanIntfStatusLocal());
-  vlanIntfStatusLocal()->netNsNameIs(Lanx::DEFAULT_NS);
-  if (!vlanIntfSm_->isStandbyMode()) vlanIntfSm_->doReleaseCpuPort(vlanId());
-  preparedToDie_ = true;
+  if (!deviceName_.empty()) {
+    vlanIntfSm_->forgetIntf(intfId());
+    vlanIntfSm_->doDestroyVlanDevice(deviceName_, vlanIntfStatusLocal());
+    vlanIntfStatusLocal()->netNsNameIs(Lanx::DEFAULT_NS);
+    preparedToDie_ = true;
+  }
+  // Another configuration may take its place, or none.
+  if (hasVlanId(intfId())) vlanIntfSm_->doSyncCpuPort(vlanId());
 }
 
 }  // namespace Orvo

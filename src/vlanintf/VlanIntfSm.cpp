@@ -3,7 +3,6 @@
 #include "vlanintf/VlanIntfSm.h"
 
 #include "agent/Agent.h"
-#include "bridging/CpuPort.h"
 #include "lanx/Devices.h"
 #include "services/KernelOperState.h"
 #include "vek/Trace.h"
@@ -82,16 +81,10 @@ void VlanIntfSm::vlanIntfConfigAfterCodefIs(const Vek::PtrConst<Interface::VlanI
 }
 
 void VlanIntfSm::vlanIntfConfigAfterCodefDel(Lanx::IntfId intfId) {
-  const bool wasSetUp = intf(intfId);
   vlanIntfConfigDel(intfId);
-  // An interface that was never set up may still have the device of an earlier run, and the "Cpu" member that
-  // the bridging core gave its VLAN; that one stays while another configuration takes the interface's place.
+  // An interface that was never set up may still have the device of an earlier run.
   if (hasKernelDevice(intfId)) {
     doDestroyVlanDevice(Lanx::deviceName(intfId), vlanIntfStatusLocalDir()->intfStatusLocal(intfId));
-  }
-  const bool isGone = !findVlanIntfConfig(*vlanIntfConfigDir(), *dynVlanIntfList(), intfId);
-  if (!wasSetUp && isGone && hasVlanId(intfId) && !isStandbyMode()) {
-    doReleaseCpuPort(Bridging::VlanId(Lanx::VlanIntfId::vlanId(intfId)));
   }
 }
 

@@ -66,10 +66,8 @@ class VlanIntfSm : public VlanIntfCommon {
   void handleInterfaceInputVlan(const Vek::Name& name);
   void handleSecondaryVlan(Bridging::VlanId vlanId);
 
-  void doSyncOwnCpuPort(Bridging::VlanId vlanId, bool enabled);
-  void doReleaseCpuPort(Bridging::VlanId vlanId);
-  void syncSecondaryVlansCpuPort(Bridging::VlanConfig& vlan);
-  void doSyncCpuPort(const Bridging::VlanConfig& primary, Bridging::VlanConfig& secondary);
+  // Of the VLAN, and of its secondaries if it is a primary. Nothing in standby.
+  void doSyncCpuPort(Bridging::VlanId vlanId);
 
   TraceNames traceNames() const override { return {"VlanIntfSm", "vlanIntfStatus"}; }
   void doEvaluateInterfaceConfiguration(Lanx::IntfId intfId) override;

@@ -57,13 +57,14 @@ TEST(PrivateVlan, SecondariesShareThePrimarysFdbAndCpuWhileItExists) {
   }
 }
 
-TEST(PrivateVlan, TheSecondariesNoticeARemovedSviMappingWhenNextEvaluated) {
+TEST(PrivateVlan, EverySecondaryFollowsItsPrimaryAgainOnceTheSviMappingIsRemoved) {
   Switch sw(all({family, vlanIntf("Vlan100"), cli(R"({"sviMapping": {"100": {}}})")}));
+  EXPECT_EQ(members(sw, 101), "");
   sw.patch(cli(R"({"sviMapping": {"100": null}})"));
   EXPECT_EQ(output(sw, "sviMapping"), Json::object());
-  EXPECT_EQ(members(sw, 101), "");
-  sw.patch(vlan(101, R"({"trunkGroup": {"g": true}})"));
   EXPECT_EQ(members(sw, 101), "Cpu:tagged");
+  EXPECT_EQ(members(sw, 102), "Cpu:tagged");
+  EXPECT_THAT(writtenByRestart(sw), testing::IsEmpty());
 }
 
 TEST(PrivateVlan, AMappingTrunkTranslatesThePrimaryToItsSmallestSecondary) {
