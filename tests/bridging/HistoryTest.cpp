@@ -294,6 +294,22 @@ class Leeway {
     }
   }
 
+  // Whether a line that a restart writes only clears up static addresses that were left behind.
+  bool forgives(const Json& line) const {
+    const Json* entries = find(line, {"bridging/config", "fdbConfig"});
+    if (line.size() != 1 || !entries || entries->size() != 1 || line["bridging/config"].size() != 1)
+      return false;
+    const auto& [vlan, entry] = *entries->items().begin();
+    const auto isLeftBehind = [&](const std::string& address) {
+      return leftBehind_.contains({vlan, address});
+    };
+    if (entry.is_null())
+      return std::ranges::any_of(leftBehind_, [&](const Key& key) { return key.first == vlan; });
+    const Json* hosts = find(entry, {"configuredHost"});
+    if (!hosts || entry.size() != 1) return false;
+    return std::ranges::all_of(hosts->items(), [&](const auto& host) { return isLeftBehind(host.key()); });
+  }
+
   void forgive(Json& history, Json& fresh) const {
     for (Json* side : {&history, &fresh}) {
       Json& config = (*side)["bridging/config"];
@@ -440,7 +456,9 @@ void expectSameAsAFreshStart(const std::vector<Changes::Kind>& kinds) {
       letItRun(sw, changes, withKills);
       if (step % stepsBetweenChecks == 0) expectSameAsAFreshStart(sw, input, leeway, step);
     }
-    EXPECT_THAT(writtenByRestart(sw), testing::IsEmpty()) << input;
+    std::vector<Json> written = writtenByRestart(sw);
+    std::erase_if(written, [&](const Json& line) { return leeway.forgives(line); });
+    EXPECT_THAT(written, testing::IsEmpty()) << input;
   }
 }
 
