@@ -74,9 +74,10 @@ class Changes : public Random {
                          {{"trunkGroup", {{group(), mark()}}}}}));
   }
 
+  // Now and then the CPU, which the agent manages itself whatever a source says of it.
   PatchText ofPort() {
     return portIn(
-        source(), portName(),
+        source(), oneIn(20) ? "Cpu" : portName(),
         oneOf({nullptr,
                {{"enabled", below(3) != 0}},
                {{"switchportMode", below(5)}},
