@@ -1,5 +1,8 @@
 #include "system/Features.h"
 
+#include <filesystem>
+
+#include "lanx/Namespaces.h"
 #include "support/Kernel.h"
 
 namespace Testing {
@@ -17,6 +20,28 @@ Json vlanIntfIn(const std::string& configPath, const std::string& name, const st
       entry("interface/status/eth/vlan", "intfStatus", name, {{"source", source}, {"intfConfig", link}}),
       entry("cell/1/interface/status/eth/vlan/local", "intfStatusLocal", name, {{"source", source}}),
   });
+}
+
+bool isVlanDevice(const Json& link) {
+  return link.value(Json::json_pointer("/linkinfo/info_kind"), "") == "vlan";
+}
+
+// A device in another namespace than its base names the base by index only.
+Json baseOf(const Json& link, const Json& ownLinks) {
+  if (!link.contains("link_netnsid")) return link.value("link", Json());
+  for (const Json& each : ownLinks) {
+    if (each["ifindex"] == link["link_index"]) return each["ifname"];
+  }
+  return nullptr;
+}
+
+std::vector<std::string> namespaceNames() {
+  std::vector<std::string> names = {""};
+  if (!std::filesystem::exists(Lanx::namespaceFolder)) return names;
+  for (const auto& entry : std::filesystem::directory_iterator(Lanx::namespaceFolder)) {
+    names.push_back(entry.path().filename());
+  }
+  return names;
 }
 
 }  // namespace
@@ -73,11 +98,29 @@ Json all(const std::vector<Json>& patches) {
 Json vlanDevices(const std::string& ns) {
   Json devices = Json::object();
   for (Json& link : Kernel::links(ns)) {
-    if (link["linkinfo"]["info_kind"] != "vlan") continue;
+    if (!isVlanDevice(link)) continue;
     devices[link["ifname"].get<std::string>()] = {{"id", link["linkinfo"]["info_data"]["id"]},
                                                   {"address", link["address"]},
                                                   {"mtu", link["mtu"]},
                                                   {"up", Kernel::isUp(link)}};
+  }
+  return devices;
+}
+
+Json everyVlanDevice() {
+  const Json ownLinks = Kernel::links();
+  Json devices = Json::object();
+  for (const std::string& ns : namespaceNames()) {
+    for (Json& link : Kernel::links(ns)) {
+      if (!isVlanDevice(link)) continue;
+      devices[ns.empty() ? "default" : ns][link["ifname"].get<std::string>()] = {
+          {"id", link["linkinfo"]["info_data"]["id"]},
+          {"base", baseOf(link, ownLinks)},
+          {"address", link["address"]},
+          {"mtu", link["mtu"]},
+          {"up", Kernel::isUp(link)},
+          {"operstate", link["operstate"]}};
+    }
   }
   return devices;
 }

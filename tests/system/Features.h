@@ -25,5 +25,8 @@ Json all(const std::vector<Json>& patches);
 
 // The VLAN devices of a namespace by name, each with its id, address and MTU and whether it is up.
 Json vlanDevices(const std::string& ns = "");
+// The VLAN devices of every namespace, by namespace ("default" for the test's own) and name, each also with
+// its base device and operational state. Base devices are those of the test's own namespace.
+Json everyVlanDevice();
 
 }  // namespace Testing
