@@ -7,10 +7,14 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <iostream>
+#include <map>
 #include <optional>
 
 #include "host/Refusal.h"
+#include "lanx/Namespaces.h"
 #include "support/HostProcess.h"
 #include "support/Kernel.h"
 #include "system/Features.h"
@@ -21,6 +25,9 @@ namespace Testing {
 namespace {
 
 constexpr int stepCount = 400;
+constexpr int inputStepCount = 150;
+// The hitless-reload check gives up after 55 s.
+constexpr Vek::Seconds longerThanAnyClock = 60;
 const std::vector<std::string> baseDevices = {"fabric", "et1", "et2"};
 const std::vector<std::string> namespaces = {"red", "blue"};
 
@@ -83,11 +90,11 @@ std::string addBaseDevice(const std::string& name) {
          "-peer up\n";
 }
 
-// Some of these fail as things stand, and some always do without 802.1Q.
-std::string kernelChange(Random& random) {
+// Base devices and namespaces come and go, as the rest of the switch would have them. Some of these fail as
+// things stand.
+std::string baseChange(Random& random) {
   const std::string ns = random.pick(namespaces);
   const std::string base = random.pick(baseDevices);
-  const std::string device = random.oneOf({"vlan1", "vlan2", "vlan9", "et1.1", "et1.9"});
   return random.pick<std::string>({
       "netns add " + ns,
       "netns add " + ns,
@@ -98,8 +105,62 @@ std::string kernelChange(Random& random) {
       "link del " + base,
       "link del " + base + "\n" + addBaseDevice(base),
       "link set " + base + random.pick<std::string>({" down", " up", " up", " mtu 1400", "-peer down"}),
+  });
+}
+
+// Besides, someone meddles with the agent's own devices. Some always fail without 802.1Q.
+std::string kernelChange(Random& random) {
+  const std::string base = random.pick(baseDevices);
+  const std::string device = random.oneOf({"vlan1", "vlan2", "vlan9", "et1.1", "et1.9"});
+  return random.pick<std::string>({
+      baseChange(random),
+      baseChange(random),
+      baseChange(random),
       "link del " + device,
       "link add link " + base + " name " + device + " type vlan id " + std::to_string(1 + random.below(4)),
+  });
+}
+
+// What the other agents change of the interfaces and of what their devices are given.
+Json interfaceChange(Random& random) {
+  const std::string vlanIntfName = "Vlan" + std::to_string(1 + random.below(4));
+  const std::string subIntfName = random.oneOf({"Ethernet1.1", "Ethernet1.2", "Ethernet2.1"});
+  const bool ofVlanIntf = random.flag();
+  const std::string name = ofVlanIntf ? vlanIntfName : subIntfName;
+  const auto config = [&](const Json& attributes) {
+    return Json{{ofVlanIntf ? "interface/config/eth/vlan" : "interface/config/subintf",
+                 {{"intfConfig", {{name, attributes}}}}}};
+  };
+  const auto ofSubIntf = [&](const char* path, const Json& attributes) {
+    return Json{{path, {{"intfStatus", {{subIntfName, attributes}}}}}};
+  };
+  // Another agent makes or takes away one entry of an interface at a time as well.
+  const Json feature = ofVlanIntf ? vlanIntf(1 + random.below(4)) : subIntf(subIntfName, 1 + random.below(4));
+  const auto part = std::next(feature.begin(), random.below(feature.size()));
+  const Json onePart = {{part.key(), *part}};
+  return random.oneOf({
+      config({{"enabledStateLocal", random.oneOf({"enabled", "shutdown"})}}),
+      config({{"mtu", random.oneOf({1400, 1500, 9000})}}),
+      config({{"addr", random.oneOf({"02:00:00:00:00:0a", "00:00:00:00:00:00"})}}),
+      {{"interface/config/subintf",
+        {{"intfConfig",
+          {{subIntfName, {{"vlanId", 1 + random.below(4)}, {"encapType", random.below(2)}}}}}}}},
+      ofSubIntf("interface/hardware/status/subintf", {{"hardwareSuccess", random.flag()}}),
+      {{"interface/status/all",
+        {{"intfStatus",
+          {{subIntfName.substr(0, subIntfName.find('.')),
+            {{"operStatus", random.oneOf({"up", "down"})},
+             {"forwardingModel", random.oneOf({"routed", "bridged"})}}}}}}}},
+      {{"bridging/config", {{"bridgeMacAddr", random.oneOf({"02:00:00:00:00:01", "02:00:00:00:00:02"})}}}},
+      {{"interface/input/vlan/offer",
+        {{"@type", "Interface::Input::VlanIntfAddr"},
+         {"macAddr", random.oneOf({"02:00:00:00:00:0b", "00:00:00:00:00:00"})},
+         {"vlanIntf", {{vlanIntfName, random.oneOf({true, false, nullptr})}}}}}},
+      inNamespace(name, random.pick<std::string>({"red", "blue", ""})),
+      removal(inNamespace(name, "")),
+      onePart,
+      removal(onePart),
+      redundancy(random.flag() ? "standby" : "active"),
   });
 }
 
@@ -108,13 +169,69 @@ void tryIp(const std::string& commands) {
   Kernel::tryIp(commands);
 }
 
+// What the history writes: anything at all, or only the inputs that the other agents and the kernel give.
+enum class Writes { anything, inputs };
+
+// The base devices and namespaces as they stand, as the commands that make them again in a fresh network.
+std::string kernelAsCommands() {
+  const Json links = Kernel::links();
+  std::string commands;
+  for (const std::string& base : baseDevices) {
+    if (!links.contains(base)) continue;
+    commands +=
+        "link add " + base + " mtu " + links[base]["mtu"].dump() + " type veth peer name " + base + "-peer\n";
+    for (const std::string& end : {base + "-peer", base}) {
+      commands += "link set " + end + (Kernel::isUp(links[end]) ? " up\n" : " down\n");
+    }
+  }
+  for (const std::string& ns : namespaces) {
+    if (std::filesystem::exists(std::string(Lanx::namespaceFolder) + "/" + ns))
+      commands += "netns add " + ns + "\n";
+  }
+  return commands;
+}
+
+// The locations of the references in `value` to entries that `inputs` does not hold.
+void findDanglingReferences(const Json& value, const Json& inputs, const Json::json_pointer& at,
+                            std::vector<Json::json_pointer>& found) {
+  if (!value.is_object()) return;
+  if (value.contains("@ref")) {
+    Json::json_pointer target;
+    for (const Json& key : value["@ref"]) target /= key.get<std::string>();
+    if (!inputs.contains(target)) found.push_back(at);
+    return;
+  }
+  for (const auto& [key, member] : value.items()) findDanglingReferences(member, inputs, at / key, found);
+}
+
+// The one way in which the devices after a history may differ from a fresh start's. When subinterfaces of one
+// parent share a VLAN id, the parent's device carries one device of that id, and whichever asked first keeps
+// it.
+void forgiveSharedVlanIds(const Json& inputs, Json& devices) {
+  std::map<std::pair<std::string, Json>, int> users;
+  const Json configs =
+      inputs.value(Json::json_pointer("/interface~1config~1subintf/intfConfig"), Json::object());
+  for (const auto& [name, config] : configs.items()) {
+    if (config.value("vlanId", 0) != 0) ++users[{name.substr(0, name.find('.')), config["vlanId"]}];
+  }
+  for (Json& byName : devices) {
+    for (auto device = byName.begin(); device != byName.end();) {
+      const std::string parent = "Ethernet" + (*device)["base"].get<std::string>().substr(2);
+      const bool shared = (*device)["base"] != "fabric" && users[{parent, (*device)["id"]}] > 1;
+      device = shared ? byName.erase(device) : std::next(device);
+    }
+  }
+  for (auto ns = devices.begin(); ns != devices.end();) ns = ns->empty() ? devices.erase(ns) : std::next(ns);
+}
+
 class History {
  public:
-  explicit History(unsigned seed) : random_(seed) {
+  History(unsigned seed, Writes writes) : random_(seed), writes_(writes) {
     clockTickIs(random_.pick<Vek::Seconds>({0.002, 0.005, 0.015}));
     Kernel::freshNetwork();
     tryIp(addBaseDevice("fabric") + addBaseDevice("et1") + "netns add red");
-    sw_.emplace(all({workingSwitch(), startMode()}), BootOptions{.settle = false});
+    inputs_ = all({workingSwitch(), startMode()});
+    sw_.emplace(inputs_, BootOptions{.settle = false});
   }
 
   void step() {
@@ -124,9 +241,11 @@ class History {
     } else if (chance < 4) {
       skip(random_.pick<Vek::Seconds>({0.6, 1.1, 1.1, 2, 11}));
     } else if (chance < 9) {
-      tryIp(kernelChange(random_));
+      tryIp(writes_ == Writes::inputs ? baseChange(random_) : kernelChange(random_));
     } else if (chance < 12) {
       write(removal(random_.flag() ? vlanIntf(1 + random_.below(4)) : subIntf("Ethernet1.1", 1)));
+    } else if (writes_ == Writes::inputs) {
+      write(chance < 40 ? workingFeature(random_) : interfaceChange(random_));
     } else {
       write(chance < 30 ? workingFeature(random_) : Mutator(*sw_, random_).next());
     }
@@ -149,18 +268,53 @@ class History {
     EXPECT_EQ(vlanDevices(), Json({{"vlan20", device}, {"et1.1", device}}));
   }
 
+  // Once the supervisor is active again and all has settled, every device is as a fresh start on the same
+  // inputs makes it, in a fresh network with the same base devices and namespaces, and a restart on the state
+  // file changes none of them.
+  void expectDevicesOfAFreshStart() {
+    write(redundancy("active"));
+    Json devices = settledDevices();
+    std::cerr << "devices " << devices.dump() << "\nrestart on the state file\n";
+    sw_->restart("{}", /*settle=*/false);
+    const Json restarted = settledDevices();
+    EXPECT_EQ(restarted, devices) << "a restart changes " << Json::diff(devices, restarted);
+
+    const std::string kernel = kernelAsCommands();
+    std::cerr << "fresh start in a network of\n" << kernel << "on " << inputs_.dump() << "\n";
+    sw_.reset();
+    Kernel::freshNetwork();
+    Kernel::ip(kernel);
+    sw_.emplace(inputs_, BootOptions{.settle = false});
+    Json fresh = settledDevices();
+    for (Json* side : {&devices, &fresh}) forgiveSharedVlanIds(inputs_, *side);
+    EXPECT_EQ(devices, fresh) << "to make a fresh start's devices, the history's would need "
+                              << Json::diff(devices, fresh);
+  }
+
  private:
   Json startMode() {
     return all({redundancy(random_.oneIn(4) ? "standby" : "active"), reload(random_.oneIn(3))});
   }
 
-  void write(const Json& patch) {
+  void write(Json patch) {
+    if (writes_ == Writes::inputs) patch = keepingReferences(std::move(patch));
     std::cerr << patch.dump() << "\n";
     try {
       sw_->write(patch);
+      if (writes_ == Writes::inputs) inputs_.merge_patch(patch);
     } catch (const Host::Refusal& refusal) {
       std::cerr << "refused: " << refusal.what() << "\n";
     }
+  }
+
+  // An agent that removes an entry also clears the references to it.
+  Json keepingReferences(Json patch) const {
+    Json after = inputs_;
+    after.merge_patch(patch);
+    std::vector<Json::json_pointer> dangling;
+    findDanglingReferences(after, after, Json::json_pointer(), dangling);
+    for (const Json::json_pointer& at : dangling) patch[at] = nullptr;
+    return patch;
   }
 
   // The next change catches the agent at any point of its work.
@@ -176,10 +330,19 @@ class History {
     runFor(duration);
   }
 
+  // The kernel holds some events back, and the agent answers them.
+  Json settledDevices() {
+    skip(longerThanAnyClock);
+    Kernel::awaitDelayedLinkEvents();
+    skip(2);
+    return everyVlanDevice();
+  }
+
   void restart() {
     const Json whileDown = all({{{cliPath, Json::parse(cliSource)}}, startMode()});
     std::cerr << "restart " << whileDown.dump() << "\n";
     sw_->restart(whileDown, /*settle=*/false);
+    if (writes_ == Writes::inputs) inputs_.merge_patch(whileDown);
   }
 
   void removeInterfaces() {
@@ -203,12 +366,15 @@ class History {
   }
 
   Random random_;
+  const Writes writes_;
+  // What has been written, when only inputs are.
+  Json inputs_;
   std::optional<Switch> sw_;
 };
 
 // Each history has a process of its own, so that an exit with status 0, a leak or a hang is put down to its
 // seed.
-void expectSurvival(unsigned seed, bool withDevices) {
+void expectInOwnProcess(unsigned seed, const std::function<void()>& history) {
   constexpr int survived = 77;
   constexpr unsigned longestRun = 500;
   constexpr size_t shownBytes = 16000;
@@ -219,11 +385,8 @@ void expectSurvival(unsigned seed, bool withDevices) {
     dup2(open((dir / "story").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600), STDERR_FILENO);
     alarm(longestRun);
     const bool hadFailed = testing::Test::HasFailure();
-    [&]() noexcept {
-      History history(seed);
-      for (int step = 0; step < stepCount; ++step) history.step();
-      history.expectRecovery(withDevices);
-    }();
+    [&]() noexcept { history(); }();
+    std::fflush(nullptr);
     std::exit(testing::Test::HasFailure() && !hadFailed ? EXIT_FAILURE : survived);
   }
   int status = 0;
@@ -234,12 +397,30 @@ void expectSurvival(unsigned seed, bool withDevices) {
       << story.substr(story.size() - std::min(story.size(), shownBytes));
 }
 
+void expectSurvival(unsigned seed, bool withDevices) {
+  expectInOwnProcess(seed, [&] {
+    History history(seed, Writes::anything);
+    for (int step = 0; step < stepCount; ++step) history.step();
+    history.expectRecovery(withDevices);
+  });
+}
+
 TEST(SystemHistory, IsSurvived) {
   for (const unsigned seed : seeds(3)) ASSERT_NO_FATAL_FAILURE(expectSurvival(seed, /*withDevices=*/false));
 }
 
 TEST(GuestSystemHistory, IsSurvivedWithRealDevices) {
   for (const unsigned seed : seeds(2)) ASSERT_NO_FATAL_FAILURE(expectSurvival(seed, /*withDevices=*/true));
+}
+
+TEST(GuestSystemHistory, EndsWithTheDevicesOfAFreshStart) {
+  for (const unsigned seed : seeds(2)) {
+    expectInOwnProcess(seed, [&] {
+      History history(seed, Writes::inputs);
+      for (int step = 0; step < inputStepCount; ++step) history.step();
+      history.expectDevicesOfAFreshStart();
+    });
+  }
 }
 
 }  // namespace
