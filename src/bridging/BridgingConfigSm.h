@@ -114,6 +114,8 @@ class BridgingConfigSm : public Vek::Machine {
   void updateTrunkGroup(Bridging::VlanConfig& vlan, const Vek::String8& name, bool wanted);
   void handleFdbConfig(Bridging::VlanId vlanId);
   void handleVidToFidMap(Bridging::VlanId vlanId);
+  // The primary whose filtering database a secondary shares; noVlan for any other VLAN.
+  Bridging::VlanIdOrNone fdbPrimaryVlan(Bridging::VlanId vlanId) const;
 
   // Private VLANs and the "Cpu" member.
   // Of the VLAN, and of its secondaries if it is a primary.
