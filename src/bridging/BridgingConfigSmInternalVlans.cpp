@@ -187,7 +187,13 @@ void BridgingConfigSm::startRecoveryTimer() {
   recoveryTimer_.timeMinIs(Vek::asSoonAsPossible);
 }
 
-// One free id lets every waiting port try again; those that find none are errdisabled anew.
+bool BridgingConfigSm::waitsForInternalVlan(IntfId intfId) const {
+  const Vek::Ptr<SwitchIntfSm> port = switchIntfSm(intfId);
+  return port && port->initialized() && port->wantsInternalVlan() && !internalVlanId_.contains(intfId);
+}
+
+// One free id lets every waiting port try again; those that find none are errdisabled anew. A port that has
+// an id, or wants none any more, waits for nothing.
 void BridgingConfigSm::handleRecoveryTimer() {
   VEK_ASSERT(initialized());
   const Vek::Seconds now = Vek::now();
@@ -195,9 +201,10 @@ void BridgingConfigSm::handleRecoveryTimer() {
   const bool idIsFree = !errdisabled.empty() && allocateInternalVlanId() != noVlan;
   for (const auto& [intfId, since] : errdisabled) {
     if (now - since < minErrdisableTime) continue;
-    if (!idIsFree && !internalVlanId_.contains(intfId)) continue;
+    const bool waits = waitsForInternalVlan(intfId);
+    if (waits && !idIsFree) continue;
     noInternalVlanIdCauseStatus()->intfStatusDel(intfId);
-    if (const Vek::Ptr<SwitchIntfSm> port = switchIntfSm(intfId)) port->handleNoInternalVlanRecovered();
+    if (waits) switchIntfSm(intfId)->handleNoInternalVlanRecovered();
   }
   recoveryTimer_.timeMinIs(now + recoveryInterval);
 }

@@ -104,6 +104,25 @@ TEST(RoutedPort, AsksForAnotherIdWhenItsErrdisableEnds) {
   EXPECT_THAT(writtenByRestart(sw), testing::IsEmpty());
 }
 
+// A fresh start would not errdisable a port that does not want an internal VLAN.
+TEST(RoutedPort, AnErrdisableEndsWhenThePortWantsNoVlanAnyMore) {
+  const PatchText changes[] = {
+      R"({"interface/status/eth/intf": {"intfStatus": {"Ethernet2": {"forwardingModel": "bridged"}}}})",
+      R"({"interface/status/eth/intf": {"intfStatus": {"Ethernet2": null}}})",
+      R"({"interface/config/eth/intf": {"intfConfig": {"Ethernet2": {"enabledStateLocal": "shutdown"}}}})",
+      R"({"interface/config/eth/intf": {"intfConfig": {"Ethernet2": null}}})",
+  };
+  for (const PatchText& change : changes) {
+    SCOPED_TRACE(change.text);
+    Switch sw(all({range(100, 100), routed("Ethernet1"), routed("Ethernet2")}));
+    ASSERT_TRUE(isErrdisabled(sw, "Ethernet2"));
+    sw.patch(change);
+    sw.advance(20);
+    EXPECT_FALSE(isErrdisabled(sw, "Ethernet2"));
+    EXPECT_EQ(modeAndNative(sw, "Ethernet2"), "routed 0");
+  }
+}
+
 TEST(RoutedPort, AnErrdisableFromALaterClockEndsTenSecondsAfterTheStart) {
   Switch sw;
   sw.restart(R"({"interface/errdisable/cause/no-internal-vlan": {"intfStatus": {"Ethernet1": 1e12}}})");
