@@ -19,11 +19,6 @@ using Lanx::IntfId;
 constexpr Vek::Seconds minErrdisableTime = 10;
 constexpr Vek::Seconds recoveryInterval = 10;
 
-bool listsAsRouted(const Bridging::Input::Config* source, IntfId intfId) {
-  const auto port = source ? source->switchIntfConfig(intfId) : nullptr;
-  return port && !port->enabled();
-}
-
 // For a port that has lost its Ethernet configuration or status.
 void releaseAndResync(BridgingConfigSm* sm, SwitchIntfSm& port, const char* operation) {
   const VlanIdOrNone held = sm->internalVlanId(port.intfId());
@@ -35,13 +30,14 @@ void releaseAndResync(BridgingConfigSm* sm, SwitchIntfSm& port, const char* oper
 
 }  // namespace
 
-// A port that the selected source or the command line lists as routed keeps its internal VLAN across a
-// restart. Of two that name the same one, the first does.
+// A port that its own source configures as routed keeps its internal VLAN across a restart. Of two that name
+// the same one, the first does.
 void BridgingConfigSm::findStartupInternalVlans() {
   for (const auto& [intfId, port] : config()->switchIntfConfig()) {
     const auto [mode, nativeVlan] = port->switchportModeAndNativeVlan();
     if (mode != SwitchportMode::routed || nativeVlan == noVlan) continue;
-    if (!listsAsRouted(configIn(), intfId) && !listsAsRouted(cliConfig(), intfId)) continue;
+    const auto selected = allSwitchIntfConfigs()->switchIntfConfig(intfId);
+    if (!selected || selected->enabled()) continue;
     const auto ethIntfConfig = ethIntfConfigDir()->intfConfig(intfId);
     if (!ethIntfConfig || !ethIntfConfig->enabled()) continue;
     const VlanId vlanId(nativeVlan);
