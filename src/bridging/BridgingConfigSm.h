@@ -179,6 +179,7 @@ class BridgingConfigSm : public Vek::Machine {
   void handleEthIntfConfig(Lanx::IntfId intfId);
   void handleEthIntfStatus(Lanx::IntfId intfId);
   void startRecoveryTimer();
+  bool waitsForInternalVlan(Lanx::IntfId intfId) const;
   void handleRecoveryTimer();
 
   void handleDynVlanIdSet();

@@ -51,10 +51,7 @@ VlanIdOrNone SwitchIntfSm::switchedNativeVlan() const {
 
 VlanIdOrNone SwitchIntfSm::routedNativeVlan() {
   if (const VlanIdOrNone held = parent_->internalVlanId(intfId_)) return held;
-  if (!ethIntfConfig_ || !ethIntfConfig_->enabled()) return noVlan;
-  if (!ethIntfStatus_ || ethIntfStatus_->forwardingModel() != Interface::ForwardingModel::routed) {
-    return noVlan;
-  }
+  if (!wantsInternalVlan()) return noVlan;
 
   const VlanIdOrNone native = parent_->startupInternalVlanId().contains(intfId_)
                                   ? parent_->takeStartupInternalVlanId(intfId_)
@@ -94,6 +91,11 @@ void SwitchIntfSm::handleEnabledStateLocal() {
   if (mode() != SwitchportMode::routed) return;
   if (!ethIntfConfig_->enabled()) releaseInternalVlan();
   handleEnabled();
+}
+
+bool SwitchIntfSm::wantsInternalVlan() const {
+  return !switchIntfConfig_->enabled() && ethIntfConfig_ && ethIntfConfig_->enabled() && ethIntfStatus_ &&
+         ethIntfStatus_->forwardingModel() == Interface::ForwardingModel::routed;
 }
 
 void SwitchIntfSm::handleNoInternalVlanRecovered() {
