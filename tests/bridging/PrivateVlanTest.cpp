@@ -89,8 +89,8 @@ TEST(PrivateVlan, ASecondarysFidIsItsPrimarysAndNothingElse) {
 
   // As if the agent had been killed after VLAN 102 changed in the output, before its relation ended.
   const Json plain = {{"vlanTypeAndPrimaryVlan", {{"vlanType", "normal"}, {"primaryVlan", 0}}}};
-  sw.restart(all({cli(R"({"vidToFidMap": {"102": null}})"), vlan(102, plain),
-                  at("bridging/config", Json{{"vlanConfig", {{"102", plain}}}})}));
+  sw.restart(Json{{cliPath, {{"vidToFidMap", {{"102", nullptr}}}, {"vlanConfig", {{"102", plain}}}}},
+                  {"bridging/config", {{"vlanConfig", {{"102", plain}}}}}});
   EXPECT_EQ(output(sw, "vidToFidMap"), Json({{"101", 7}}));
 }
 
