@@ -126,6 +126,7 @@ class BridgingConfigSm : public Vek::Machine {
   // Internal VLANs.
   // A free id or noVlan. It reserves nothing.
   Bridging::VlanIdOrNone allocateInternalVlanId() const;
+  bool isInInternalRange(Bridging::VlanId vlanId) const;
   // Uses up the port's claim from before this start; noVlan if that id is taken now.
   Bridging::VlanIdOrNone takeStartupInternalVlanId(Lanx::IntfId intfId);
   void createRoutedPortVlanConfig(Bridging::VlanId vlanId, Lanx::IntfId intfId);
@@ -170,6 +171,7 @@ class BridgingConfigSm : public Vek::Machine {
   void handleSviMapping();
   void handleSviMapping(Bridging::VlanId vlanId);
 
+  void handleInternalVlanRange();
   void findStartupInternalVlans();
   void dropUntakenStartupInternalVlans();
   bool hasVlanIntf(Bridging::VlanId vlanId) const;

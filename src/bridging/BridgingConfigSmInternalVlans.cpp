@@ -64,9 +64,25 @@ VlanIdOrNone BridgingConfigSm::takeStartupInternalVlanId(IntfId intfId) {
   const VlanId vlanId(*claim);
   startupRoutedPortDel(vlanId);
   const auto vlan = findVlan(vlanId);
-  if ((!vlan || vlan->internal()) && !routedPort_.contains(vlanId) && !hasVlanIntf(vlanId)) return vlanId;
+  const bool isFree = (!vlan || vlan->internal()) && !routedPort_.contains(vlanId) && !hasVlanIntf(vlanId);
+  if (isFree && isInInternalRange(vlanId)) return vlanId;
   deleteUnownedInternalVlan(vlanId);
   return noVlan;
+}
+
+bool BridgingConfigSm::isInInternalRange(VlanId vlanId) const {
+  const auto [low, high] = config()->internalVlanRange();
+  return low <= vlanId && vlanId <= high;
+}
+
+// A port whose internal VLAN the new range leaves out asks for one inside it.
+void BridgingConfigSm::handleInternalVlanRange() {
+  FAST_TRACE(8);
+  for (const auto& [vlanId, intfId] : routedPort_) {
+    if (isInInternalRange(vlanId)) continue;
+    deleteRoutedPortVlanConfig(this, intfId, vlanId);
+    if (const Vek::Ptr<SwitchIntfSm> port = switchIntfSm(intfId)) port->doSyncSwitchportModeAndNativeVlan();
+  }
 }
 
 VlanIdOrNone BridgingConfigSm::allocateInternalVlanId() const {

@@ -53,9 +53,9 @@ VlanIdOrNone SwitchIntfSm::routedNativeVlan() {
   if (const VlanIdOrNone held = parent_->internalVlanId(intfId_)) return held;
   if (!wantsInternalVlan()) return noVlan;
 
-  const VlanIdOrNone native = parent_->startupInternalVlanId().contains(intfId_)
-                                  ? parent_->takeStartupInternalVlanId(intfId_)
-                                  : parent_->allocateInternalVlanId();
+  // A claim from before this start that is no longer good gives way to a new id.
+  VlanIdOrNone native = parent_->takeStartupInternalVlanId(intfId_);
+  if (native == noVlan) native = parent_->allocateInternalVlanId();
   if (native == noVlan) {
     parent_->noInternalVlanIdCauseStatus()->intfStatusIs(intfId_, Vek::now());
   } else {

@@ -58,6 +58,7 @@ TEST(RoutedPort, SharesItsVlanWithTheCpuAloneUntilItGivesItUp) {
   }
 }
 
+// While the agent is down, the port may also be given another id at once, as a fresh start would.
 TEST(RoutedPort, LosesItsVlanToAnyoneWhoWantsTheId) {
   for (const PatchText& claim :
        {vlan(1006), vlanIntf("Vlan1006"), dynamicSource("a", R"({"vlans": "1006"})")}) {
@@ -67,8 +68,34 @@ TEST(RoutedPort, LosesItsVlanToAnyoneWhoWantsTheId) {
       whileDown ? sw.restart(claim) : sw.patch(claim);
       EXPECT_NE(output(sw, "vlanConfig", 1006, "internal"), true);
       EXPECT_NE(modeAndNative(sw, "Ethernet1"), "routed 1006");
-      EXPECT_TRUE(isErrdisabled(sw, "Ethernet1"));
+      if (!whileDown) {
+        EXPECT_TRUE(isErrdisabled(sw, "Ethernet1"));
+      }
+      sw.advance(30);
+      EXPECT_EQ(modeAndNative(sw, "Ethernet1"), "routed 1007");
+      EXPECT_FALSE(isErrdisabled(sw, "Ethernet1"));
     }
+  }
+}
+
+// A port keeps an id that the new range still holds, even if the range would now give it another.
+TEST(RoutedPort, MovesIntoANewRangeThatLeavesItsVlanOut) {
+  for (const bool whileDown : {false, true}) {
+    SCOPED_TRACE(whileDown ? "while the agent is down" : "while it runs");
+    Switch sw(all({routed("Ethernet1"), routed("Ethernet2")}));
+    const auto change = [&](const PatchText& patch) { whileDown ? sw.restart(patch) : sw.patch(patch); };
+    change(range(1000, 1006));
+    EXPECT_EQ(modeAndNative(sw, "Ethernet1"), "routed 1006");
+    EXPECT_EQ(modeAndNative(sw, "Ethernet2"), "routed 1000");
+    EXPECT_EQ(members(sw, 1007), "no VLAN");
+
+    change(range(2000, 2000));
+    EXPECT_EQ(members(sw, 1006), "no VLAN");
+    EXPECT_EQ(members(sw, 1000), "no VLAN");
+    const bool firstGetsIt = modeAndNative(sw, "Ethernet1") == "routed 2000";
+    EXPECT_EQ(modeAndNative(sw, firstGetsIt ? "Ethernet2" : "Ethernet1"), "routed 0");
+    EXPECT_TRUE(isErrdisabled(sw, firstGetsIt ? "Ethernet2" : "Ethernet1"));
+    EXPECT_THAT(writtenByRestart(sw), testing::IsEmpty());
   }
 }
 
@@ -162,11 +189,11 @@ TEST(RoutedPort, KeepsItsVlanAcrossARestartWhicheverSourceMakesItRouted) {
   sw.patch(all({routed("Ethernet1"), routable("Ethernet2"), routable("Ethernet3"), other}));
   ASSERT_EQ(modeAndNative(sw, "Ethernet3"), "routed 1008");
   EXPECT_THAT(writtenByRestart(sw), testing::IsEmpty());
-  sw.restart(range(2000, 2010));
+  sw.restart(range(1000, 1010));
   EXPECT_EQ(modeAndNative(sw, "Ethernet1"), "routed 1006");
   EXPECT_EQ(modeAndNative(sw, "Ethernet2"), "routed 1007");
   EXPECT_EQ(modeAndNative(sw, "Ethernet3"), "routed 1008");
-  EXPECT_EQ(members(sw, 2000), "no VLAN");
+  EXPECT_EQ(members(sw, 1000), "no VLAN");
 }
 
 TEST(RoutedPort, OfTwoThatHeldTheSameVlanTheFirstKeepsIt) {
