@@ -44,7 +44,9 @@ VlanIdOrNone SwitchIntfSm::switchedNativeVlan() const {
   if (isConfiguredAs(ConfiguredMode::tap)) return switchIntfConfig_->tapNativeVlan();
   if (isConfiguredAs(ConfiguredMode::tool)) return Bridging::defaultVlan;
   const VlanIdOrNone wanted = wantedNativeVlan();
-  if (wanted == noVlan || parent_->findVlan(wanted)) return wanted;
+  if (wanted == noVlan) return wanted;
+  // A routed port's internal VLAN is none of a switched port's, whatever its id.
+  if (const auto vlan = parent_->findVlan(wanted); vlan && !vlan->internal()) return wanted;
   FAST_TRACE(2, "Returning vlan 0 as ", wanted, " does not exist");
   return noVlan;
 }

@@ -318,6 +318,7 @@ class Leeway {
       byOwningPort(config);
     }
     forgiveDynamicOwners(history["bridging/config"]["vlanConfig"], fresh["bridging/config"]["vlanConfig"]);
+    forgiveScarceIds(history, fresh);
   }
 
  private:
@@ -352,6 +353,38 @@ class Leeway {
       Json& native = port["switchportModeAndNativeVlan"]["nativeVlan"];
       if (const auto found = owner.find(native.dump()); found != owner.end()) native = found->second;
     }
+  }
+
+  // When the range holds fewer free ids than routed ports want, a port keeps the one it has, so which of them
+  // hold one depends on which asked first. As many must hold one, and the others wait errdisabled.
+  static void forgiveScarceIds(Json& history, Json& fresh) {
+    const auto holders = [](const Json& side) {
+      std::set<std::string> ports;
+      for (const auto& [key, vlan] : side["bridging/config"]["vlanConfig"].items()) {
+        if (vlan["internal"] == true) ports.insert(vlan["configuredName"].get<std::string>());
+      }
+      return ports;
+    };
+    const auto waiting = [](const Json& side) {
+      return side["no-internal-vlan"].get<std::set<std::string>>();
+    };
+    std::set<std::string> historyPorts = holders(history);
+    std::set<std::string> freshPorts = holders(fresh);
+    if (historyPorts == freshPorts || historyPorts.size() != freshPorts.size()) return;
+    historyPorts.merge(waiting(history));
+    freshPorts.merge(waiting(fresh));
+    if (historyPorts != freshPorts) return;
+    for (const std::string& port : historyPorts) {
+      const std::string key = "internal " + port;
+      Json& vlans = history["bridging/config"]["vlanConfig"];
+      vlans.erase(key);
+      if (fresh["bridging/config"]["vlanConfig"].contains(key))
+        vlans[key] = fresh["bridging/config"]["vlanConfig"][key];
+      const char* pair = "switchportModeAndNativeVlan";
+      history["bridging/config"]["switchIntfConfig"][port][pair] =
+          fresh["bridging/config"]["switchIntfConfig"][port][pair];
+    }
+    history["no-internal-vlan"] = fresh["no-internal-vlan"];
   }
 
   // A dynamic VLAN changes hands only when a source evaluates again. Its trunk groups come from its owner,

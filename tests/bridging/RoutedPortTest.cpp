@@ -78,6 +78,13 @@ TEST(RoutedPort, LosesItsVlanToAnyoneWhoWantsTheId) {
   }
 }
 
+TEST(RoutedPort, ItsVlanIsNoSwitchedPortsNativeVlan) {
+  Switch sw(all({range(1, 7), routed("Ethernet1"), port("Ethernet2", R"({"switchportMode": "trunk"})")}));
+  ASSERT_EQ(modeAndNative(sw, "Ethernet1"), "routed 1");
+  EXPECT_EQ(modeAndNative(sw, "Ethernet2"), "trunk 0");
+  EXPECT_EQ(members(sw, 1), "Cpu:tagged Ethernet1");
+}
+
 // A port keeps an id that the new range still holds, even if the range would now give it another.
 TEST(RoutedPort, MovesIntoANewRangeThatLeavesItsVlanOut) {
   for (const bool whileDown : {false, true}) {
