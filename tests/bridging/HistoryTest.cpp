@@ -311,6 +311,34 @@ class Leeway {
     return std::ranges::all_of(hosts->items(), [&](const auto& host) { return isLeftBehind(host.key()); });
   }
 
+  // A restart evaluates every source again, and so may hand a dynamic VLAN to another one, with its groups.
+  static void forgiveDynamicOwners(std::vector<Json>& lines) {
+    const auto vlanOf = [](const Json& line) -> const Json* {
+      const Json* vlans = find(line, {"bridging/config", "vlanConfig"});
+      if (line.size() != 1 || line["bridging/config"].size() != 1 || !vlans || vlans->size() != 1)
+        return nullptr;
+      return &vlans->items().begin().value();
+    };
+    std::set<std::string> handedOver;
+    for (const Json& line : lines) {
+      const Json* vlan = vlanOf(line);
+      if (vlan && vlan->is_object() && vlan->contains("configSource") &&
+          std::ranges::count(dynamicSources, (*vlan)["configSource"].get<std::string>()) != 0) {
+        handedOver.insert(line["bridging/config"]["vlanConfig"].items().begin().key());
+      }
+    }
+    std::erase_if(lines, [&](const Json& line) {
+      const Json* vlan = vlanOf(line);
+      if (!vlan || !vlan->is_object() ||
+          !handedOver.contains(line["bridging/config"]["vlanConfig"].items().begin().key()))
+        return false;
+      return std::ranges::all_of(vlan->items(), [](const auto& attribute) {
+        return attribute.key() == "configSource" || attribute.key() == "trunkGroup" ||
+               attribute.key() == "intf";
+      });
+    });
+  }
+
   void forgive(Json& history, Json& fresh) const {
     for (Json* side : {&history, &fresh}) {
       Json& config = (*side)["bridging/config"];
@@ -350,6 +378,7 @@ class Leeway {
     }
     config["vlanConfig"] = vlans;
     for (auto& [name, port] : config["switchIntfConfig"].items()) {
+      if (port["switchportModeAndNativeVlan"]["mode"] != "routed") continue;
       Json& native = port["switchportModeAndNativeVlan"]["nativeVlan"];
       if (const auto found = owner.find(native.dump()); found != owner.end()) native = found->second;
     }
@@ -491,6 +520,7 @@ void expectSameAsAFreshStart(const std::vector<Changes::Kind>& kinds) {
       if (step % stepsBetweenChecks == 0) expectSameAsAFreshStart(sw, input, leeway, step);
     }
     std::vector<Json> written = writtenByRestart(sw);
+    Leeway::forgiveDynamicOwners(written);
     std::erase_if(written, [&](const Json& line) { return leeway.forgives(line); });
     EXPECT_THAT(written, testing::IsEmpty()) << input;
   }
