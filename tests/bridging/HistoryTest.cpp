@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "bridging/Bridging.h"
@@ -300,7 +301,8 @@ class Leeway {
     const Json* entries = find(line, {"bridging/config", "fdbConfig"});
     if (line.size() != 1 || !entries || entries->size() != 1 || line["bridging/config"].size() != 1)
       return false;
-    const auto& [vlan, entry] = *entries->items().begin();
+    const std::string& vlan = entries->begin().key();
+    const Json& entry = entries->begin().value();
     const auto isLeftBehind = [&](const std::string& address) {
       return leftBehind_.contains({vlan, address});
     };
@@ -313,26 +315,26 @@ class Leeway {
 
   // A restart evaluates every source again, and so may hand a dynamic VLAN to another one, with its groups.
   static void forgiveDynamicOwners(std::vector<Json>& lines) {
-    const auto vlanOf = [](const Json& line) -> const Json* {
+    // The VLAN that a line writes, if it writes no other entry.
+    const auto vlanOf = [](const Json& line) -> std::optional<Json::const_iterator> {
       const Json* vlans = find(line, {"bridging/config", "vlanConfig"});
-      if (line.size() != 1 || line["bridging/config"].size() != 1 || !vlans || vlans->size() != 1)
-        return nullptr;
-      return &vlans->items().begin().value();
+      if (line.size() != 1 || line.begin()->size() != 1 || !vlans || vlans->size() != 1) return std::nullopt;
+      return vlans->begin();
+    };
+    const auto isDynamicSource = [](const Json& source) {
+      return source.is_string() && std::ranges::count(dynamicSources, source.get<std::string>()) != 0;
     };
     std::set<std::string> handedOver;
     for (const Json& line : lines) {
-      const Json* vlan = vlanOf(line);
-      if (vlan && vlan->is_object() && vlan->contains("configSource") &&
-          std::ranges::count(dynamicSources, (*vlan)["configSource"].get<std::string>()) != 0) {
-        handedOver.insert(line["bridging/config"]["vlanConfig"].items().begin().key());
+      const auto vlan = vlanOf(line);
+      if (vlan && (*vlan)->is_object() && isDynamicSource((*vlan)->value("configSource", Json()))) {
+        handedOver.insert((*vlan).key());
       }
     }
     std::erase_if(lines, [&](const Json& line) {
-      const Json* vlan = vlanOf(line);
-      if (!vlan || !vlan->is_object() ||
-          !handedOver.contains(line["bridging/config"]["vlanConfig"].items().begin().key()))
-        return false;
-      return std::ranges::all_of(vlan->items(), [](const auto& attribute) {
+      const auto vlan = vlanOf(line);
+      if (!vlan || !(*vlan)->is_object() || !handedOver.contains((*vlan).key())) return false;
+      return std::ranges::all_of((*vlan)->items(), [](const auto& attribute) {
         return attribute.key() == "configSource" || attribute.key() == "trunkGroup" ||
                attribute.key() == "intf";
       });
