@@ -58,8 +58,9 @@ class VlanIntfCommon : public Vek::Machine {
   // In standby the devices are kept all the same, but no interface status is written.
   bool isStandbyMode() const { return standbyMode_; }
   void standbyModeIs(bool standbyMode);
-  // Devices get their address, and may come up, only when this holds.
-  bool isReadyForTraffic() const { return fabricUp() && !bridgingConfig()->bridgeMacAddr().isZero(); }
+  // Devices get their address only once the bridge has one, and may come up only when this holds too.
+  bool hasBridgeMacAddr() const { return !bridgingConfig()->bridgeMacAddr().isZero(); }
+  bool isReadyForTraffic() const { return fabricUp() && hasBridgeMacAddr(); }
 
   // Puts one interface, or all of `intf`, into the work queue and arms its clock.
   void queueIntf(Lanx::IntfId intfId);

@@ -105,7 +105,7 @@ void VlanIntfCommon::maybeSetDeviceDown(const Vek::String8& name) {
 }
 
 void VlanIntfCommon::handleMacAddr(bool initialized, Lanx::IntfId intfId, const Vek::String8& deviceName) {
-  if (!initialized || deviceVlanId(deviceName) == 0 || bridgingConfig()->bridgeMacAddr().isZero()) return;
+  if (!initialized || deviceVlanId(deviceName) == 0 || !hasBridgeMacAddr()) return;
   FAST_TRACE(8, "VlanIntfCommon(", intfId, ")::handleMacAddr()");
   const Lanx::EthAddr addr = getIntfMacAddr(intfId);
   FAST_TRACE(8, "Setting mac addr of ", intfId, " to ", addr);

@@ -47,7 +47,8 @@ bool VlanIntfCommon::doEvaluateInterfaceConfigurationWithRetval(
     return true;
   }
   const bool done = doPlaceDevice(device, intfStatusLocal);
-  if (continueProcessing() && isReadyForTraffic()) doPublishDevice(device, *intfStatus);
+  // Not only while the fabric device is up: a device's address must not depend on when it was made.
+  if (continueProcessing() && hasBridgeMacAddr()) doPublishDevice(device, *intfStatus);
   return done;
 }
 

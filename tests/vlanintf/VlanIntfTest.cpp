@@ -219,6 +219,25 @@ TEST_F(GuestVlanIntf, DevicesComeBackWithTheFabricDevice) {
   expectDevices();
 }
 
+// A device made while the fabric device is down has the same address as one that was up before it went down.
+TEST_F(GuestVlanIntf, AddressDoesNotWaitForTheFabricDevice) {
+  Kernel::ip("link set fabric down\nnetns add red");
+  Switch sw(join({bridge(), svi(10), svi(20, R"({"addr": "02:00:00:00:00:04"})"), inNamespace(20, "red")}));
+  EXPECT_THAT(vlanDevices(), ElementsAre("vlan10 10 down"));
+  EXPECT_THAT(vlanDevices("red"), ElementsAre("vlan20 20 down"));
+  EXPECT_EQ(Kernel::link("vlan10")["address"], bridgeMac);
+  EXPECT_EQ(Kernel::link("vlan20", "red")["address"], "02:00:00:00:00:04");
+  EXPECT_EQ(statusOf(sw, 20, "addr"), "02:00:00:00:00:04");
+
+  sw.patch(bridge("02:00:00:00:00:02"));
+  EXPECT_EQ(Kernel::link("vlan10")["address"], "02:00:00:00:00:02");
+
+  Kernel::ip("link set fabric up");
+  sw.settle();
+  EXPECT_THAT(vlanDevices(), ElementsAre("vlan10 10 up"));
+  EXPECT_THAT(vlanDevices("red"), ElementsAre("vlan20 20 up"));
+}
+
 // The socket on which the agent hears link events.
 int linkEventSocket() {
   for (int fd = 0; fd < 256; ++fd) {
