@@ -110,6 +110,10 @@ bool VlanIntfSm::VekVlanIntfConfig::doEvaluateInterfaceConfigurationWithRetval()
 void VlanIntfSm::VekVlanIntfConfig::handleEnabled() {
   FAST_TRACE(8, "VlanIntfSm(", intfId(), ")::handleEnabled()");
   if (hasVlanId(intfId())) vlanIntfSm_->doSyncCpuPort(vlanId());
+  doSyncUpOrDown();
+}
+
+void VlanIntfSm::VekVlanIntfConfig::doSyncUpOrDown() {
   if (!initialized() || !operational_) return;
   VEK_ASSERT_TEXT(!deviceName_.empty(), "deviceName()");
   const bool up =

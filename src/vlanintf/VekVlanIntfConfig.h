@@ -18,6 +18,8 @@ class VlanIntfSm::VekVlanIntfConfig : public Vek::Machine {
   void handleIntfStatusCreated();
   void handleIntfStatusLocalCreated();
   void handleMacAddr();
+  // Up while it is enabled and its VLAN is no private-VLAN secondary.
+  void doSyncUpOrDown();
 
   void doEvaluateInterfaceConfiguration();
   // False asks for a retry.

@@ -137,12 +137,8 @@ void VlanIntfSm::handleInterfaceInputVlan(const Vek::Name& name) {
 
 void VlanIntfSm::handleSecondaryVlan(Bridging::VlanId vlanId) {
   FAST_TRACE(8, "VlanIntfSm::handleSecondaryVlan(vlanId=", vlanId, ")");
-  if (!isReadyForTraffic()) return;
-  const Lanx::IntfId intfId = Lanx::VlanIntfId::intfId(vlanId);
-  const auto config = vlanIntfConfigDir()->intfConfig(intfId);
-  if (!config || !config->enabled()) return;
-  const bool isSecondary = privateVlanLibState()->secondaryVlan().contains(vlanId);
-  setInterfaceUpOrDown(Lanx::deviceName(intfId), !isSecondary, deviceSocketFd(intfId));
+  // The released configuration decides, be it static or dynamic.
+  if (const auto intfSm = vlanIntfConfig(Lanx::VlanIntfId::intfId(vlanId))) intfSm->doSyncUpOrDown();
 }
 
 Vek::Ptr<VlanIntfSm> vlanIntfSmFactory(

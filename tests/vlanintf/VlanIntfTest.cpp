@@ -179,6 +179,21 @@ TEST_F(GuestVlanIntf, SecondaryVlansFollowTheirPrimaryAndKeepTheirDevicesDown) {
   EXPECT_FALSE(hasCpu(sw, 101));
 }
 
+TEST_F(GuestVlanIntf, DynamicInterfaceComesUpWhenItsVlanIsNoLongerASecondary) {
+  const auto vlan101 = [](const char* role) {
+    return cli(Json{
+        {"vlanConfig", {{"100", Json::object()}, {"101", {{"vlanTypeAndPrimaryVlan", Json::parse(role)}}}}}});
+  };
+  Switch sw(join({bridge(), vlan101(R"({"vlanType": "isolated", "primaryVlan": 100})"), status(101, "{}"),
+                  local(101, "{}"),
+                  at("interface/input/dynvlanintf/evpn",
+                     R"({"@type": "Interface::VlanIntfConfigDir", "intfConfig": {"Vlan101": {}}})")}));
+  EXPECT_THAT(vlanDevices(), ElementsAre("vlan101 101 down"));
+  sw.patch(vlan101(R"({"vlanType": "normal", "primaryVlan": 0})"));
+  sw.settle();
+  EXPECT_THAT(vlanDevices(), ElementsAre("vlan101 101 up"));
+}
+
 TEST_F(GuestVlanIntf, IgnoresInterfacesWithoutAVlanIdAndUnregistersWholeBatches) {
   Switch sw(join({bridge(), svi(0), svi(1), svi(4094), svi(4095),
                   at(configPath, R"({"intfConfig": {"Ethernet1": {}}})")}));
