@@ -204,9 +204,9 @@ void findDanglingReferences(const Json& value, const Json& inputs, const Json::j
   for (const auto& [key, member] : value.items()) findDanglingReferences(member, inputs, at / key, found);
 }
 
-// The one way in which the devices after a history may differ from a fresh start's. When subinterfaces of one
-// parent share a VLAN id, the parent's device carries one device of that id, and whichever asked first keeps
-// it.
+// The one way in which the devices after a history may differ from a fresh start's or a restart's. When
+// subinterfaces of one parent share a VLAN id, the parent's device carries one device of that id: whichever
+// asked first keeps it, and stays valid, and up, until it is evaluated again.
 void forgiveSharedVlanIds(const Json& inputs, Json& devices) {
   std::map<std::pair<std::string, Json>, int> users;
   const Json configs =
@@ -276,7 +276,8 @@ class History {
     Json devices = settledDevices();
     std::cerr << "devices " << devices.dump() << "\nrestart on the state file\n";
     sw_->restart("{}", /*settle=*/false);
-    const Json restarted = settledDevices();
+    Json restarted = settledDevices();
+    for (Json* side : {&devices, &restarted}) forgiveSharedVlanIds(inputs_, *side);
     EXPECT_EQ(restarted, devices) << "a restart changes " << Json::diff(devices, restarted);
 
     const std::string kernel = kernelAsCommands();
@@ -286,7 +287,7 @@ class History {
     Kernel::ip(kernel);
     sw_.emplace(inputs_, BootOptions{.settle = false});
     Json fresh = settledDevices();
-    for (Json* side : {&devices, &fresh}) forgiveSharedVlanIds(inputs_, *side);
+    forgiveSharedVlanIds(inputs_, fresh);
     EXPECT_EQ(devices, fresh) << "to make a fresh start's devices, the history's would need "
                               << Json::diff(devices, fresh);
   }
