@@ -39,6 +39,7 @@ BridgingConfigSm::BridgingConfigSm(
   config_.watch(config)
       .on(Bridging::Config::onVlanConfig, [this](VlanId vlanId) { handleOutputVlan(vlanId); })
       .on(Bridging::Config::onVidToFidMap, [this](VlanId vlanId) { handleFdbConfig(vlanId); })
+      .on(Bridging::Config::onInternalVlanRange, [this] { handleInternalVlanRange(); })
       .on(Bridging::Config::onDefaultSwitchportMode, [this] { handleDefaultSwitchportMode(); });
   vlanIntfConfig_.watch(vlanIntfConfig).on(Interface::VlanIntfConfigDir::onIntfConfig, [this](IntfId intfId) {
     handleVlanIntfConfig(intfId);

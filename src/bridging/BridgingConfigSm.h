@@ -114,6 +114,8 @@ class BridgingConfigSm : public Vek::Machine {
   void updateTrunkGroup(Bridging::VlanConfig& vlan, const Vek::String8& name, bool wanted);
   void handleFdbConfig(Bridging::VlanId vlanId);
   void handleVidToFidMap(Bridging::VlanId vlanId);
+  // The primary whose filtering database a secondary shares; noVlan for any other VLAN.
+  Bridging::VlanIdOrNone fdbPrimaryVlan(Bridging::VlanId vlanId) const;
 
   // Private VLANs and the "Cpu" member.
   // Of the VLAN, and of its secondaries if it is a primary.
@@ -124,6 +126,7 @@ class BridgingConfigSm : public Vek::Machine {
   // Internal VLANs.
   // A free id or noVlan. It reserves nothing.
   Bridging::VlanIdOrNone allocateInternalVlanId() const;
+  bool isInInternalRange(Bridging::VlanId vlanId) const;
   // Uses up the port's claim from before this start; noVlan if that id is taken now.
   Bridging::VlanIdOrNone takeStartupInternalVlanId(Lanx::IntfId intfId);
   void createRoutedPortVlanConfig(Bridging::VlanId vlanId, Lanx::IntfId intfId);
@@ -168,6 +171,7 @@ class BridgingConfigSm : public Vek::Machine {
   void handleSviMapping();
   void handleSviMapping(Bridging::VlanId vlanId);
 
+  void handleInternalVlanRange();
   void findStartupInternalVlans();
   void dropUntakenStartupInternalVlans();
   bool hasVlanIntf(Bridging::VlanId vlanId) const;
@@ -177,6 +181,7 @@ class BridgingConfigSm : public Vek::Machine {
   void handleEthIntfConfig(Lanx::IntfId intfId);
   void handleEthIntfStatus(Lanx::IntfId intfId);
   void startRecoveryTimer();
+  bool waitsForInternalVlan(Lanx::IntfId intfId) const;
   void handleRecoveryTimer();
 
   void handleDynVlanIdSet();

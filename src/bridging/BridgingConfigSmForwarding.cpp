@@ -24,20 +24,32 @@ void BridgingConfigSm::handleFdbConfig(VlanId vlanId) {
   if (!input) config()->fdbConfigDel(vlanId);
 }
 
-// Other entries of the output are left alone: private VLANs share it.
+// What the output has may be from before this start, when the VLAN was a secondary that it no longer is.
 void BridgingConfigSm::handleAllVidToFidMap() {
+  for (const auto& [vlanId, fid] : config()->vidToFidMap()) handleVidToFidMap(vlanId);
   for (const auto& [vlanId, fid] : cliConfig()->vidToFidMap()) handleVidToFidMap(vlanId);
 }
 
+// A secondary shares the filtering database of its primary. Any other VLAN has the one that the command line
+// gives it, if any.
 void BridgingConfigSm::handleVidToFidMap(VlanId vlanId) {
   FAST_TRACE(7, __PRETTY_FUNCTION__, " for ", vlanId);
-  if (const Bridging::Fid fid = cliConfig()->vidToFidMap(vlanId)) {
+  const Bridging::VlanIdOrNone primary = fdbPrimaryVlan(vlanId);
+  const Bridging::Fid fid =
+      primary != Bridging::noVlan ? Bridging::Fid(primary) : cliConfig()->vidToFidMap(vlanId);
+  if (fid != 0) {
     FAST_TRACE(7, "added mapping from ", vlanId, " to ", fid);
     config()->vidToFidMapIs(vlanId, fid);
   } else {
     FAST_TRACE(7, "removed mapping for ", vlanId);
     config()->vidToFidMapDel(vlanId);
   }
+}
+
+Bridging::VlanIdOrNone BridgingConfigSm::fdbPrimaryVlan(VlanId vlanId) const {
+  const Bridging::VlanIdOrNone primary = privateVlanLibState()->secondaryVlan(vlanId).primaryVlan;
+  const bool joined = primary != Bridging::noVlan && findVlan(primary) && findVlan(vlanId);
+  return joined ? primary : Bridging::noVlan;
 }
 
 void BridgingConfigSm::handleIeeeReservedForwarding() {
@@ -61,9 +73,6 @@ void BridgingConfigSm::handleIeeeReservedForwarding(Lanx::EthAddr addr) {
 void BridgingConfigSm::handleCliConfigReplaced() {
   handleSviMapping();
   handleIeeeReservedForwarding();
-  for (const auto& [vlanId, fid] : config()->vidToFidMap()) {
-    if (!privateVlanLibState()->secondaryVlan().contains(vlanId)) handleVidToFidMap(vlanId);
-  }
   handleAllVidToFidMap();
 }
 

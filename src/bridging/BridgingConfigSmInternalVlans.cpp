@@ -19,11 +19,6 @@ using Lanx::IntfId;
 constexpr Vek::Seconds minErrdisableTime = 10;
 constexpr Vek::Seconds recoveryInterval = 10;
 
-bool listsAsRouted(const Bridging::Input::Config* source, IntfId intfId) {
-  const auto port = source ? source->switchIntfConfig(intfId) : nullptr;
-  return port && !port->enabled();
-}
-
 // For a port that has lost its Ethernet configuration or status.
 void releaseAndResync(BridgingConfigSm* sm, SwitchIntfSm& port, const char* operation) {
   const VlanIdOrNone held = sm->internalVlanId(port.intfId());
@@ -35,13 +30,14 @@ void releaseAndResync(BridgingConfigSm* sm, SwitchIntfSm& port, const char* oper
 
 }  // namespace
 
-// A port that the selected source or the command line lists as routed keeps its internal VLAN across a
-// restart. Of two that name the same one, the first does.
+// A port that its own source configures as routed keeps its internal VLAN across a restart. Of two that name
+// the same one, the first does.
 void BridgingConfigSm::findStartupInternalVlans() {
   for (const auto& [intfId, port] : config()->switchIntfConfig()) {
     const auto [mode, nativeVlan] = port->switchportModeAndNativeVlan();
     if (mode != SwitchportMode::routed || nativeVlan == noVlan) continue;
-    if (!listsAsRouted(configIn(), intfId) && !listsAsRouted(cliConfig(), intfId)) continue;
+    const auto selected = allSwitchIntfConfigs()->switchIntfConfig(intfId);
+    if (!selected || selected->enabled()) continue;
     const auto ethIntfConfig = ethIntfConfigDir()->intfConfig(intfId);
     if (!ethIntfConfig || !ethIntfConfig->enabled()) continue;
     const VlanId vlanId(nativeVlan);
@@ -68,9 +64,25 @@ VlanIdOrNone BridgingConfigSm::takeStartupInternalVlanId(IntfId intfId) {
   const VlanId vlanId(*claim);
   startupRoutedPortDel(vlanId);
   const auto vlan = findVlan(vlanId);
-  if ((!vlan || vlan->internal()) && !routedPort_.contains(vlanId) && !hasVlanIntf(vlanId)) return vlanId;
+  const bool isFree = (!vlan || vlan->internal()) && !routedPort_.contains(vlanId) && !hasVlanIntf(vlanId);
+  if (isFree && isInInternalRange(vlanId)) return vlanId;
   deleteUnownedInternalVlan(vlanId);
   return noVlan;
+}
+
+bool BridgingConfigSm::isInInternalRange(VlanId vlanId) const {
+  const auto [low, high] = config()->internalVlanRange();
+  return low <= vlanId && vlanId <= high;
+}
+
+// A port whose internal VLAN the new range leaves out asks for one inside it.
+void BridgingConfigSm::handleInternalVlanRange() {
+  FAST_TRACE(8);
+  for (const auto& [vlanId, intfId] : routedPort_) {
+    if (isInInternalRange(vlanId)) continue;
+    deleteRoutedPortVlanConfig(this, intfId, vlanId);
+    if (const Vek::Ptr<SwitchIntfSm> port = switchIntfSm(intfId)) port->doSyncSwitchportModeAndNativeVlan();
+  }
 }
 
 VlanIdOrNone BridgingConfigSm::allocateInternalVlanId() const {
@@ -189,7 +201,13 @@ void BridgingConfigSm::startRecoveryTimer() {
   recoveryTimer_.timeMinIs(Vek::asSoonAsPossible);
 }
 
-// One free id lets every waiting port try again; those that find none are errdisabled anew.
+bool BridgingConfigSm::waitsForInternalVlan(IntfId intfId) const {
+  const Vek::Ptr<SwitchIntfSm> port = switchIntfSm(intfId);
+  return port && port->initialized() && port->wantsInternalVlan() && !internalVlanId_.contains(intfId);
+}
+
+// One free id lets every waiting port try again; those that find none are errdisabled anew. A port that has
+// an id, or wants none any more, waits for nothing.
 void BridgingConfigSm::handleRecoveryTimer() {
   VEK_ASSERT(initialized());
   const Vek::Seconds now = Vek::now();
@@ -197,9 +215,10 @@ void BridgingConfigSm::handleRecoveryTimer() {
   const bool idIsFree = !errdisabled.empty() && allocateInternalVlanId() != noVlan;
   for (const auto& [intfId, since] : errdisabled) {
     if (now - since < minErrdisableTime) continue;
-    if (!idIsFree && !internalVlanId_.contains(intfId)) continue;
+    const bool waits = waitsForInternalVlan(intfId);
+    if (waits && !idIsFree) continue;
     noInternalVlanIdCauseStatus()->intfStatusDel(intfId);
-    if (const Vek::Ptr<SwitchIntfSm> port = switchIntfSm(intfId)) port->handleNoInternalVlanRecovered();
+    if (waits) switchIntfSm(intfId)->handleNoInternalVlanRecovered();
   }
   recoveryTimer_.timeMinIs(now + recoveryInterval);
 }

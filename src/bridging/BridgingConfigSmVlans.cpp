@@ -57,7 +57,9 @@ void BridgingConfigSm::deleteVlan(VlanId vlanId) {
   }
 }
 
+// The "Cpu" member is no port's to take: a state file of an older version may still have it as one.
 void BridgingConfigSm::removeFromAllVlans(Lanx::IntfId intfId) {
+  if (intfId == Lanx::IntfId::cpu()) return;
   for (const auto& [vlanId, vlan] : config()->vlanConfig()) vlan->intfDel(intfId);
 }
 

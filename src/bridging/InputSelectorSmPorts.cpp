@@ -30,9 +30,11 @@ void InputSelectorSm::doFindBestSwitchIntfConfigs() {
 
 void InputSelectorSm::handleSwitchIntfConfig(Lanx::IntfId port) {
   TRACE(8, "InputSelectorSm::handleSwitchIntfConfig(", port, ")");
-  // The agent keeps the CPU's membership itself, whatever a source says of it.
+  // The agent keeps the CPU's membership itself, whatever a source says of it. An entry that an older state
+  // file holds goes.
   if (port == Lanx::IntfId::cpu()) {
     TRACE(2, "InputSelectorSm ignores the switch interface configuration of ", port);
+    allSwitchIntfConfigDir_->switchIntfConfigDel(port);
     return;
   }
   const Source* best = nullptr;

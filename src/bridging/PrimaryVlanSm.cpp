@@ -35,13 +35,7 @@ void PrimaryVlanSm::handleSecondaryVlan(VlanId secondaryVlan) {
   VEK_ASSERT(initialized());
   const auto primary = parent_->findVlan(primaryVlan());
   const auto secondary = parent_->findVlan(secondaryVlan);
-  const bool joined = hasSecondary(secondaryVlan) && primary && secondary;
-  if (joined) {
-    parent_->config()->vidToFidMapIs(secondaryVlan, primaryVlan());
-  } else {
-    // The VLAN goes back to the FID that the command line gives it, if any.
-    parent_->handleVidToFidMap(secondaryVlan);
-  }
+  parent_->handleVidToFidMap(secondaryVlan);
   parent_->doSyncCpuPort(secondaryVlan);
 
   for (const auto& [intfId, port] : parent_->switchIntfSm()) {

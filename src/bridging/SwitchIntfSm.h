@@ -50,6 +50,8 @@ class SwitchIntfSm : public Vek::Machine {
   // The same, and then the memberships in the old and the new native VLAN.
   void doSyncSwitchportModeAndNativeVlan();
   void handleEnabledStateLocal();
+  // Disabled as a switchport, enabled, and routing by its forwarding model.
+  bool wantsInternalVlan() const;
   // Its errdisable for want of an internal VLAN has ended: a routed port that holds none asks again.
   void handleNoInternalVlanRecovered();
 

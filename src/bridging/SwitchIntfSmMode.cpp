@@ -44,21 +44,20 @@ VlanIdOrNone SwitchIntfSm::switchedNativeVlan() const {
   if (isConfiguredAs(ConfiguredMode::tap)) return switchIntfConfig_->tapNativeVlan();
   if (isConfiguredAs(ConfiguredMode::tool)) return Bridging::defaultVlan;
   const VlanIdOrNone wanted = wantedNativeVlan();
-  if (wanted == noVlan || parent_->findVlan(wanted)) return wanted;
+  if (wanted == noVlan) return wanted;
+  // A routed port's internal VLAN is none of a switched port's, whatever its id.
+  if (const auto vlan = parent_->findVlan(wanted); vlan && !vlan->internal()) return wanted;
   FAST_TRACE(2, "Returning vlan 0 as ", wanted, " does not exist");
   return noVlan;
 }
 
 VlanIdOrNone SwitchIntfSm::routedNativeVlan() {
   if (const VlanIdOrNone held = parent_->internalVlanId(intfId_)) return held;
-  if (!ethIntfConfig_ || !ethIntfConfig_->enabled()) return noVlan;
-  if (!ethIntfStatus_ || ethIntfStatus_->forwardingModel() != Interface::ForwardingModel::routed) {
-    return noVlan;
-  }
+  if (!wantsInternalVlan()) return noVlan;
 
-  const VlanIdOrNone native = parent_->startupInternalVlanId().contains(intfId_)
-                                  ? parent_->takeStartupInternalVlanId(intfId_)
-                                  : parent_->allocateInternalVlanId();
+  // A claim from before this start that is no longer good gives way to a new id.
+  VlanIdOrNone native = parent_->takeStartupInternalVlanId(intfId_);
+  if (native == noVlan) native = parent_->allocateInternalVlanId();
   if (native == noVlan) {
     parent_->noInternalVlanIdCauseStatus()->intfStatusIs(intfId_, Vek::now());
   } else {
@@ -94,6 +93,11 @@ void SwitchIntfSm::handleEnabledStateLocal() {
   if (mode() != SwitchportMode::routed) return;
   if (!ethIntfConfig_->enabled()) releaseInternalVlan();
   handleEnabled();
+}
+
+bool SwitchIntfSm::wantsInternalVlan() const {
+  return !switchIntfConfig_->enabled() && ethIntfConfig_ && ethIntfConfig_->enabled() && ethIntfStatus_ &&
+         ethIntfStatus_->forwardingModel() == Interface::ForwardingModel::routed;
 }
 
 void SwitchIntfSm::handleNoInternalVlanRecovered() {

@@ -44,6 +44,8 @@ void SwitchIntfConfigCodef::handleSwitchIntfConfig(IntfId intfId) {
 
 void SwitchIntfConfigCodef::stage(const Vek::PtrConst<Bridging::Input::SwitchIntfConfig>& in) {
   const IntfId intfId = in->intfId();
+  // Only a state file of an older version can select the CPU, whose membership is no port's.
+  if (intfId == IntfId::cpu()) return;
   TRACE(8, " Creating SwitchIntfConfigSm IntfId=", intfId);
   auto out = configOut_->switchIntfConfigAfterCodef(intfId);
   if (!out) out = configOut_->switchIntfConfigAfterCodefIs(intfId, Bridging::Input::SwitchportMode::access);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "bridging/Bridging.h"
@@ -300,7 +301,8 @@ class Leeway {
     const Json* entries = find(line, {"bridging/config", "fdbConfig"});
     if (line.size() != 1 || !entries || entries->size() != 1 || line["bridging/config"].size() != 1)
       return false;
-    const auto& [vlan, entry] = *entries->items().begin();
+    const std::string& vlan = entries->begin().key();
+    const Json& entry = entries->begin().value();
     const auto isLeftBehind = [&](const std::string& address) {
       return leftBehind_.contains({vlan, address});
     };
@@ -311,6 +313,34 @@ class Leeway {
     return std::ranges::all_of(hosts->items(), [&](const auto& host) { return isLeftBehind(host.key()); });
   }
 
+  // A restart evaluates every source again, and so may hand a dynamic VLAN to another one, with its groups.
+  static void forgiveDynamicOwners(std::vector<Json>& lines) {
+    // The VLAN that a line writes, if it writes no other entry.
+    const auto vlanOf = [](const Json& line) -> std::optional<Json::const_iterator> {
+      const Json* vlans = find(line, {"bridging/config", "vlanConfig"});
+      if (line.size() != 1 || line.begin()->size() != 1 || !vlans || vlans->size() != 1) return std::nullopt;
+      return vlans->begin();
+    };
+    const auto isDynamicSource = [](const Json& source) {
+      return source.is_string() && std::ranges::count(dynamicSources, source.get<std::string>()) != 0;
+    };
+    std::set<std::string> handedOver;
+    for (const Json& line : lines) {
+      const auto vlan = vlanOf(line);
+      if (vlan && (*vlan)->is_object() && isDynamicSource((*vlan)->value("configSource", Json()))) {
+        handedOver.insert((*vlan).key());
+      }
+    }
+    std::erase_if(lines, [&](const Json& line) {
+      const auto vlan = vlanOf(line);
+      if (!vlan || !(*vlan)->is_object() || !handedOver.contains((*vlan).key())) return false;
+      return std::ranges::all_of((*vlan)->items(), [](const auto& attribute) {
+        return attribute.key() == "configSource" || attribute.key() == "trunkGroup" ||
+               attribute.key() == "intf";
+      });
+    });
+  }
+
   void forgive(Json& history, Json& fresh) const {
     for (Json* side : {&history, &fresh}) {
       Json& config = (*side)["bridging/config"];
@@ -318,6 +348,7 @@ class Leeway {
       byOwningPort(config);
     }
     forgiveDynamicOwners(history["bridging/config"]["vlanConfig"], fresh["bridging/config"]["vlanConfig"]);
+    forgiveScarceIds(history, fresh);
   }
 
  private:
@@ -349,9 +380,42 @@ class Leeway {
     }
     config["vlanConfig"] = vlans;
     for (auto& [name, port] : config["switchIntfConfig"].items()) {
+      if (port["switchportModeAndNativeVlan"]["mode"] != "routed") continue;
       Json& native = port["switchportModeAndNativeVlan"]["nativeVlan"];
       if (const auto found = owner.find(native.dump()); found != owner.end()) native = found->second;
     }
+  }
+
+  // When the range holds fewer free ids than routed ports want, a port keeps the one it has, so which of them
+  // hold one depends on which asked first. As many must hold one, and the others wait errdisabled.
+  static void forgiveScarceIds(Json& history, Json& fresh) {
+    const auto holders = [](const Json& side) {
+      std::set<std::string> ports;
+      for (const auto& [key, vlan] : side["bridging/config"]["vlanConfig"].items()) {
+        if (vlan["internal"] == true) ports.insert(vlan["configuredName"].get<std::string>());
+      }
+      return ports;
+    };
+    const auto waiting = [](const Json& side) {
+      return side["no-internal-vlan"].get<std::set<std::string>>();
+    };
+    std::set<std::string> historyPorts = holders(history);
+    std::set<std::string> freshPorts = holders(fresh);
+    if (historyPorts == freshPorts || historyPorts.size() != freshPorts.size()) return;
+    historyPorts.merge(waiting(history));
+    freshPorts.merge(waiting(fresh));
+    if (historyPorts != freshPorts) return;
+    for (const std::string& port : historyPorts) {
+      const std::string key = "internal " + port;
+      Json& vlans = history["bridging/config"]["vlanConfig"];
+      vlans.erase(key);
+      if (fresh["bridging/config"]["vlanConfig"].contains(key))
+        vlans[key] = fresh["bridging/config"]["vlanConfig"][key];
+      const char* pair = "switchportModeAndNativeVlan";
+      history["bridging/config"]["switchIntfConfig"][port][pair] =
+          fresh["bridging/config"]["switchIntfConfig"][port][pair];
+    }
+    history["no-internal-vlan"] = fresh["no-internal-vlan"];
   }
 
   // A dynamic VLAN changes hands only when a source evaluates again. Its trunk groups come from its owner,
@@ -458,6 +522,7 @@ void expectSameAsAFreshStart(const std::vector<Changes::Kind>& kinds) {
       if (step % stepsBetweenChecks == 0) expectSameAsAFreshStart(sw, input, leeway, step);
     }
     std::vector<Json> written = writtenByRestart(sw);
+    Leeway::forgiveDynamicOwners(written);
     std::erase_if(written, [&](const Json& line) { return leeway.forgives(line); });
     EXPECT_THAT(written, testing::IsEmpty()) << input;
   }

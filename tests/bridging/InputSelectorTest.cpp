@@ -244,6 +244,20 @@ TEST(InputSelector, ASourceThatListsTheCpuAsAPortIsIgnored) {
   EXPECT_THAT(writtenByRestart(sw), ElementsAre());
 }
 
+// What an older version made of a source's "Cpu", and left in its state file.
+TEST(InputSelector, ACpuPortThatAnOlderStateFileHoldsGoesAndLeavesTheCpuInItsVlans) {
+  Switch sw(all({routable("Ethernet1"), port("Ethernet1", R"({"enabled": false})"), vlan(1)}));
+  const Json before = output(sw);
+  sw.restart(all(
+      {port("Cpu", R"({"switchportMode": "trunk"})"),
+       at("bridging/switchIntfConfig",
+          R"({"switchIntfConfig": {"Cpu": {"@ref": ["bridging/input/config/cli", "switchIntfConfig", "Cpu"]}}})"),
+       at("bridging/config",
+          R"({"switchIntfConfig": {"Cpu": {"switchportModeAndNativeVlan": {"mode": "trunk"}}}})")}));
+  EXPECT_EQ(sw.get("bridging/switchIntfConfig", "switchIntfConfig", "Cpu"), nullptr);
+  EXPECT_EQ(Json::diff(before, output(sw)), Json::array());
+}
+
 // Random changes of three sources, each of which may come and go.
 class SourceHistory {
  public:

@@ -77,6 +77,23 @@ TEST(PrivateVlan, SecondariesShareThePrimarysFdbAndCpuWhileItExists) {
   }
 }
 
+// A secondary's FID is its primary's, whatever the command line gives it and whatever the output had before.
+TEST(PrivateVlan, ASecondarysFidIsItsPrimarysAndNothingElse) {
+  Switch sw(all({family, cli(R"({"vidToFidMap": {"101": 7}})")}));
+  EXPECT_EQ(output(sw, "vidToFidMap"), Json({{"101", 100}, {"102", 100}}));
+  sw.patch(cli(R"({"vidToFidMap": {"102": 7}})"));
+  EXPECT_EQ(output(sw, "vidToFidMap"), Json({{"101", 100}, {"102", 100}}));
+
+  sw.patch(secondary(101, "normal"));
+  EXPECT_EQ(output(sw, "vidToFidMap"), Json({{"101", 7}, {"102", 100}}));
+
+  // As if the agent had been killed after VLAN 102 changed in the output, before its relation ended.
+  const Json plain = {{"vlanTypeAndPrimaryVlan", {{"vlanType", "normal"}, {"primaryVlan", 0}}}};
+  sw.restart(Json{{cliPath, {{"vidToFidMap", {{"102", nullptr}}}, {"vlanConfig", {{"102", plain}}}}},
+                  {"bridging/config", {{"vlanConfig", {{"102", plain}}}}}});
+  EXPECT_EQ(output(sw, "vidToFidMap"), Json({{"101", 7}}));
+}
+
 TEST(PrivateVlan, EverySecondaryFollowsItsPrimaryAgainOnceTheSviMappingIsRemoved) {
   Switch sw(all({family, vlanIntf("Vlan100"), cli(R"({"sviMapping": {"100": {}}})")}));
   EXPECT_EQ(members(sw, 101), "");

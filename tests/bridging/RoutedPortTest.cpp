@@ -58,6 +58,7 @@ TEST(RoutedPort, SharesItsVlanWithTheCpuAloneUntilItGivesItUp) {
   }
 }
 
+// While the agent is down, the port may also be given another id at once, as a fresh start would.
 TEST(RoutedPort, LosesItsVlanToAnyoneWhoWantsTheId) {
   for (const PatchText& claim :
        {vlan(1006), vlanIntf("Vlan1006"), dynamicSource("a", R"({"vlans": "1006"})")}) {
@@ -67,8 +68,41 @@ TEST(RoutedPort, LosesItsVlanToAnyoneWhoWantsTheId) {
       whileDown ? sw.restart(claim) : sw.patch(claim);
       EXPECT_NE(output(sw, "vlanConfig", 1006, "internal"), true);
       EXPECT_NE(modeAndNative(sw, "Ethernet1"), "routed 1006");
-      EXPECT_TRUE(isErrdisabled(sw, "Ethernet1"));
+      if (!whileDown) {
+        EXPECT_TRUE(isErrdisabled(sw, "Ethernet1"));
+      }
+      sw.advance(30);
+      EXPECT_EQ(modeAndNative(sw, "Ethernet1"), "routed 1007");
+      EXPECT_FALSE(isErrdisabled(sw, "Ethernet1"));
     }
+  }
+}
+
+TEST(RoutedPort, ItsVlanIsNoSwitchedPortsNativeVlan) {
+  Switch sw(all({range(1, 7), routed("Ethernet1"), port("Ethernet2", R"({"switchportMode": "trunk"})")}));
+  ASSERT_EQ(modeAndNative(sw, "Ethernet1"), "routed 1");
+  EXPECT_EQ(modeAndNative(sw, "Ethernet2"), "trunk 0");
+  EXPECT_EQ(members(sw, 1), "Cpu:tagged Ethernet1");
+}
+
+// A port keeps an id that the new range still holds, even if the range would now give it another.
+TEST(RoutedPort, MovesIntoANewRangeThatLeavesItsVlanOut) {
+  for (const bool whileDown : {false, true}) {
+    SCOPED_TRACE(whileDown ? "while the agent is down" : "while it runs");
+    Switch sw(all({routed("Ethernet1"), routed("Ethernet2")}));
+    const auto change = [&](const PatchText& patch) { whileDown ? sw.restart(patch) : sw.patch(patch); };
+    change(range(1000, 1006));
+    EXPECT_EQ(modeAndNative(sw, "Ethernet1"), "routed 1006");
+    EXPECT_EQ(modeAndNative(sw, "Ethernet2"), "routed 1000");
+    EXPECT_EQ(members(sw, 1007), "no VLAN");
+
+    change(range(2000, 2000));
+    EXPECT_EQ(members(sw, 1006), "no VLAN");
+    EXPECT_EQ(members(sw, 1000), "no VLAN");
+    const bool firstGetsIt = modeAndNative(sw, "Ethernet1") == "routed 2000";
+    EXPECT_EQ(modeAndNative(sw, firstGetsIt ? "Ethernet2" : "Ethernet1"), "routed 0");
+    EXPECT_TRUE(isErrdisabled(sw, firstGetsIt ? "Ethernet2" : "Ethernet1"));
+    EXPECT_THAT(writtenByRestart(sw), testing::IsEmpty());
   }
 }
 
@@ -104,23 +138,31 @@ TEST(RoutedPort, AsksForAnotherIdWhenItsErrdisableEnds) {
   EXPECT_THAT(writtenByRestart(sw), testing::IsEmpty());
 }
 
+// A fresh start would not errdisable a port that does not want an internal VLAN.
+TEST(RoutedPort, AnErrdisableEndsWhenThePortWantsNoVlanAnyMore) {
+  const PatchText changes[] = {
+      R"({"interface/status/eth/intf": {"intfStatus": {"Ethernet2": {"forwardingModel": "bridged"}}}})",
+      R"({"interface/status/eth/intf": {"intfStatus": {"Ethernet2": null}}})",
+      R"({"interface/config/eth/intf": {"intfConfig": {"Ethernet2": {"enabledStateLocal": "shutdown"}}}})",
+      R"({"interface/config/eth/intf": {"intfConfig": {"Ethernet2": null}}})",
+  };
+  for (const PatchText& change : changes) {
+    SCOPED_TRACE(change.text);
+    Switch sw(all({range(100, 100), routed("Ethernet1"), routed("Ethernet2")}));
+    ASSERT_TRUE(isErrdisabled(sw, "Ethernet2"));
+    sw.patch(change);
+    sw.advance(20);
+    EXPECT_FALSE(isErrdisabled(sw, "Ethernet2"));
+    EXPECT_EQ(modeAndNative(sw, "Ethernet2"), "routed 0");
+  }
+}
+
 TEST(RoutedPort, AnErrdisableFromALaterClockEndsTenSecondsAfterTheStart) {
   Switch sw;
   sw.restart(R"({"interface/errdisable/cause/no-internal-vlan": {"intfStatus": {"Ethernet1": 1e12}}})");
   EXPECT_TRUE(isErrdisabled(sw, "Ethernet1"));
   sw.advance(11);
   EXPECT_FALSE(isErrdisabled(sw, "Ethernet1"));
-}
-
-TEST(RoutedPort, KeepsItsVlanAcrossARestartIfTheSelectedSourceListsIt) {
-  Switch sw(R"({"bridging/config": {"defaultSwitchportMode": "routed"}})");
-  sw.patch(routed("Ethernet1"));
-  EXPECT_THAT(writtenByRestart(sw), testing::IsEmpty());
-  sw.patch(routable("Ethernet2"));
-  sw.restart(range(2000, 2010));
-  EXPECT_EQ(modeAndNative(sw, "Ethernet1"), "routed 1006");
-  EXPECT_EQ(modeAndNative(sw, "Ethernet2"), "routed 2000");
-  EXPECT_EQ(members(sw, 1007), "no VLAN");
 }
 
 // The oracle is a fresh start on the inputs as the restart finds them.
@@ -143,6 +185,22 @@ TEST(RoutedPort, AVlanOfAPortThatStoppedBeingRoutedWhileTheAgentWasDownGoes) {
     EXPECT_EQ(Json::diff(Switch(all({boot, whileDown})).get("bridging/config"), output(sw)), Json::array());
     EXPECT_THAT(writtenByRestart(sw), testing::IsEmpty());
   }
+}
+
+// The command line, another source, or the default mode through the source "eth" may make a port routed. A
+// restart must not take the port's VLAN away, not even for an id that a new range prefers.
+TEST(RoutedPort, KeepsItsVlanAcrossARestartWhicheverSourceMakesItRouted) {
+  const PatchText other = at("bridging/input/config/other", R"({"@type": "Bridging::Input::Config",
+      "switchIntfConfigPriority": 200, "switchIntfConfig": {"Ethernet3": {"enabled": false}}})");
+  Switch sw(R"({"bridging/config": {"defaultSwitchportMode": "routed"}})");
+  sw.patch(all({routed("Ethernet1"), routable("Ethernet2"), routable("Ethernet3"), other}));
+  ASSERT_EQ(modeAndNative(sw, "Ethernet3"), "routed 1008");
+  EXPECT_THAT(writtenByRestart(sw), testing::IsEmpty());
+  sw.restart(range(1000, 1010));
+  EXPECT_EQ(modeAndNative(sw, "Ethernet1"), "routed 1006");
+  EXPECT_EQ(modeAndNative(sw, "Ethernet2"), "routed 1007");
+  EXPECT_EQ(modeAndNative(sw, "Ethernet3"), "routed 1008");
+  EXPECT_EQ(members(sw, 1000), "no VLAN");
 }
 
 TEST(RoutedPort, OfTwoThatHeldTheSameVlanTheFirstKeepsIt) {
