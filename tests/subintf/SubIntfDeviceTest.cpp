@@ -148,12 +148,14 @@ TEST_F(GuestSubIntf, LivesInItsNamespaceAndCountsThereOnce) {
   EXPECT_EQ(machine().nsIntfRefcount(red), 0);
 }
 
-TEST_F(GuestSubIntf, DeviceThatWaitsForItsNamespaceCanStillBeShutDown) {
+TEST_F(GuestSubIntf, DeviceWaitsForItsNamespaceWithoutStayingElsewhereAndComesShutDown) {
   boot(subIntf(first, 10));
   sw->patch(inNamespace(first, "red"));
-  EXPECT_EQ(device("et1.1"), "10 up");
+  EXPECT_EQ(device("et1.1"), "none");
   sw->patch(config(first, {{"enabledStateLocal", "shutdown"}}));
-  EXPECT_EQ(device("et1.1"), "10 down");
+  ip("netns add red");
+  sw->settle();
+  EXPECT_EQ(device("et1.1", "red"), "10 down");
 }
 
 TEST_F(GuestSubIntf, RestartTouchesNothingThatIsRight) {
