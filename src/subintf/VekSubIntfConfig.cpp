@@ -36,9 +36,9 @@ void SubIntfSm::VekSubIntfConfig::handleInitialized() {
   FAST_TRACE(8, "SubIntfSm(", intfId(), ")::handleInitialized()");
   if (!subIntfSm_->intfHwCapability()->subintfSupported()) {
     FAST_TRACE(8, "SubIntfSm(", intfId(), ")::handleInitialized() SubIntfHwCapability : 0");
-    return;
+    return doWithdraw();
   }
-  if (!hasStatusEntries()) doWithdraw();
+  if (!hasWhatItNeeds()) doWithdraw();
   doFindStatusEntries();
   const auto parent = subIntfSm_->parentIntfIs(parentIntfId(), parentIntfId(), subIntfSm_);
   parent->subIntfIs(intfId(), true);
@@ -57,14 +57,15 @@ void SubIntfSm::VekSubIntfConfig::doFindStatusEntries() {
   subIntfHwStatusIs(subIntfSm_->subIntfHwStatusDir()->intfStatus(intfId()));
 }
 
-bool SubIntfSm::VekSubIntfConfig::hasStatusEntries() const {
-  return subIntfSm_->subIntfStatusDir()->intfStatus(intfId()) &&
+bool SubIntfSm::VekSubIntfConfig::hasWhatItNeeds() const {
+  return subIntfSm_->intfHwCapability()->subintfSupported() &&
+         subIntfSm_->subIntfStatusDir()->intfStatus(intfId()) &&
          subIntfSm_->subIntfStatusLocalDir()->intfStatusLocal(intfId()) &&
          subIntfSm_->subIntfHwStatusDir()->intfStatus(intfId());
 }
 
-// Without all three entries the subinterface is as if it had never been set up: it counts no VLAN id and has
-// no device, not even one that an earlier run left, until they are back.
+// Without the hardware's support or all three entries the subinterface is as if it had never been set up: it
+// counts no VLAN id and has no device, not even one that an earlier run left, until they are back.
 void SubIntfSm::VekSubIntfConfig::doWithdraw() {
   if (initialized()) {
     FAST_TRACE(8, "SubIntfSm(", intfId(), ")::doWithdraw()");
@@ -103,7 +104,7 @@ bool SubIntfSm::VekSubIntfConfig::doEvaluateInterfaceConfigurationWithRetval() {
                ": Codef Entry NOT initialized");
     return true;
   }
-  if (!hasStatusEntries()) {
+  if (!hasWhatItNeeds()) {
     doWithdraw();
     doFindStatusEntries();
     return true;
