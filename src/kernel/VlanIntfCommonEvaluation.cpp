@@ -37,7 +37,12 @@ bool VlanIntfCommon::doEvaluateInterfaceConfigurationWithRetval(
   FAST_TRACE(8, "VlanIntfCommon(", name,
              ")::doEvaluateInterfaceConfigurationWithRetval(): dstNs = ", device.ns);
   prepNs(device.ns);
-  if (nsSocketFd(device.ns) == noSocket) return handleNoSocket(device.ns);
+  if (nsSocketFd(device.ns) == noSocket) {
+    // Until its namespace is made, the interface has no device, as at a fresh start.
+    if (!namespaceExists(device.ns) && hasKernelDevice(intfId))
+      doDestroyVlanDevice(deviceName, intfStatusLocal);
+    return handleNoSocket(device.ns);
+  }
   traceSourceNamespace(*intfStatusLocal);
 
   if (vlanId == 0) {

@@ -67,9 +67,10 @@ void SubIntfConfigCodef::handleSubIntfConfig(IntfId intfId) {
   parent_->maybeDestroyDevice(intfId);
 }
 
+// One that waits is released when both entries are there, and a released one is taken back when one goes.
 void SubIntfConfigCodef::handleSubIntfStatus(IntfId intfId) {
   FAST_TRACE(8, "SubIntfConfigCodef(", intfId, ")::handleSubIntfStatus()");
-  if (!existsInZerith(intfId) || parent_->subIntfConfigAfterCodef(intfId)) return;
+  if (existsInZerith(intfId) == (parent_->subIntfConfigAfterCodef(intfId) != nullptr)) return;
   if (isWithinLimits(intfId)) addToBacklog(intfId);
 }
 

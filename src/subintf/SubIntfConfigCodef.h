@@ -9,7 +9,7 @@ class SubIntfConfigEntrySm;
 class SubIntfSm;
 
 // Releases a subinterface to its machine, as a copy of its configuration, once its configuration, status and
-// status-local entries all exist, and takes it back when the configuration goes.
+// status-local entries all exist, and takes it back when one of them goes.
 class SubIntfConfigCodef : public Codef<Lanx::IntfId> {
   VEK_INPUT(const Interface::SubIntfConfigDir, intfConfigDir);
   VEK_INPUT(const Interface::SubIntfStatusDir, intfStatusDir);

@@ -117,15 +117,17 @@ void SubIntfSm::subIntfConfigAfterCodefDel(IntfId intfId) {
 }
 
 void SubIntfSm::maybeDestroyDevice(IntfId intfId) {
-  if (subIntfConfigDir()->intfConfig(intfId) || !hasKernelDevice(intfId)) return;
+  const bool releasable = subIntfConfigDir()->intfConfig(intfId) && subIntfStatusDir()->intfStatus(intfId) &&
+                          subIntfStatusLocalDir()->intfStatusLocal(intfId);
+  if (releasable || !hasKernelDevice(intfId)) return;
   doDestroyVlanDevice(kernelDeviceName(intfId), subIntfStatusLocalDir()->intfStatusLocal(intfId));
 }
 
-// A released subinterface outlives its status entries, and takes up those that replace them.
+// A released subinterface takes up the entries that replace its own, and gives up its device when they go.
 void SubIntfSm::handleIntfStatus(IntfId intfId) {
   FAST_TRACE(8, "void Orvo::SubIntfSm::handleIntfStatus() for ", intfId);
   if (subIntfConfig_.contains(intfId)) {
-    if (subIntfStatusDir()->intfStatus(intfId)) queueIntf(intfId);
+    queueIntf(intfId);
   } else if (!isStandbyMode() && Lanx::SubIntfId::isSubIntfId(intfId)) {
     kernelOperStateRoot()->intfStatusDir()->intfStatusDel(intfId);
   }
@@ -139,7 +141,7 @@ void SubIntfSm::handleIntfStatusLocal(IntfId intfId) {
                " netNsName=", statusLocal->netNsName());
   }
   if (subIntfConfig_.contains(intfId)) {
-    if (statusLocal) queueIntf(intfId);
+    queueIntf(intfId);
   } else if (Lanx::SubIntfId::isSubIntfId(intfId)) {
     kernelOperStateRoot()->intfStatusLocalDir()->intfStatusLocalDel(intfId);
   }

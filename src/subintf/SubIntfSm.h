@@ -44,7 +44,7 @@ class SubIntfSm : public VlanIntfCommon {
             const Vek::PtrConst<Interface::Hardware::SubIntfStatusDir>& subIntfHwStatusDir,
             const Vek::PtrConst<Interface::AllIntfStatusDir>& allIntfStatusDir,
             const Vek::Ptr<OrvoWupState>& wupState, bool standbyMode);
-  // Takes every subinterface back. The devices of those that are still configured stay.
+  // Takes every subinterface back. The devices of those that could be released again stay.
   ~SubIntfSm() override;
 
   // The copy of a released subinterface's configuration, which the deferral machine makes, fills and removes.
@@ -53,7 +53,7 @@ class SubIntfSm : public VlanIntfCommon {
   void subIntfConfigAfterCodefDel(Lanx::IntfId intfId);
 
   void doEvaluateInterfaceConfiguration(Lanx::IntfId intfId) override;
-  // A device stays for as long as its subinterface is configured.
+  // A device stays for as long as its subinterface is configured and has its status and status-local entries.
   void maybeDestroyDevice(Lanx::IntfId intfId);
 
  private:

@@ -26,7 +26,7 @@ SubIntfSm::VekSubIntfConfig::VekSubIntfConfig(Lanx::IntfId intfId, SubIntfSm* su
   subIntfStatus_.onDeferred(SubIntfStatus::onMaxMtu, [this] { handleMtu(); })
       .onDeferred(SubIntfStatus::onOperStatus, [this] { handleOperStatusOnStandby(); })
       .onReplaced([this] {
-        if (initialized()) subIntfSm_->doSyncMaxMtu(*subIntfStatus());
+        if (initialized() && subIntfStatus()) subIntfSm_->doSyncMaxMtu(*subIntfStatus());
       });
   subIntfHwStatus_.onDeferred(Interface::Hardware::SubIntfStatus::onHardwareSuccess,
                               [this] { handleHardwareStatus(); });
@@ -36,8 +36,9 @@ void SubIntfSm::VekSubIntfConfig::handleInitialized() {
   FAST_TRACE(8, "SubIntfSm(", intfId(), ")::handleInitialized()");
   if (!subIntfSm_->intfHwCapability()->subintfSupported()) {
     FAST_TRACE(8, "SubIntfSm(", intfId(), ")::handleInitialized() SubIntfHwCapability : 0");
-    return;
+    return doWithdraw();
   }
+  if (!hasWhatItNeeds()) doWithdraw();
   doFindStatusEntries();
   const auto parent = subIntfSm_->parentIntfIs(parentIntfId(), parentIntfId(), subIntfSm_);
   parent->subIntfIs(intfId(), true);
@@ -51,14 +52,31 @@ void SubIntfSm::VekSubIntfConfig::handleInitialized() {
 }
 
 void SubIntfSm::VekSubIntfConfig::doFindStatusEntries() {
-  if (const auto status = subIntfSm_->subIntfStatusDir()->intfStatus(intfId()); status || !initialized()) {
-    subIntfStatusIs(status);
-  }
-  if (const auto local = subIntfSm_->subIntfStatusLocalDir()->intfStatusLocal(intfId());
-      local || !initialized()) {
-    subIntfStatusLocalIs(local);
-  }
+  subIntfStatusIs(subIntfSm_->subIntfStatusDir()->intfStatus(intfId()));
+  subIntfStatusLocalIs(subIntfSm_->subIntfStatusLocalDir()->intfStatusLocal(intfId()));
   subIntfHwStatusIs(subIntfSm_->subIntfHwStatusDir()->intfStatus(intfId()));
+}
+
+bool SubIntfSm::VekSubIntfConfig::hasWhatItNeeds() const {
+  return subIntfSm_->intfHwCapability()->subintfSupported() &&
+         subIntfSm_->subIntfStatusDir()->intfStatus(intfId()) &&
+         subIntfSm_->subIntfStatusLocalDir()->intfStatusLocal(intfId()) &&
+         subIntfSm_->subIntfHwStatusDir()->intfStatus(intfId());
+}
+
+// Without the hardware's support or all three entries the subinterface is as if it had never been set up: it
+// counts no VLAN id and has no device, not even one that an earlier run left, until they are back.
+void SubIntfSm::VekSubIntfConfig::doWithdraw() {
+  if (initialized()) {
+    FAST_TRACE(8, "SubIntfSm(", intfId(), ")::doWithdraw()");
+    setVlanId(0);
+    registeredIs(false);
+    doClearOperStatus();
+    initializedIs(false);
+  }
+  if (subIntfSm_->hasKernelDevice(intfId())) {
+    subIntfSm_->doDestroyVlanDevice(deviceName_, subIntfStatusLocal());
+  }
 }
 
 void SubIntfSm::VekSubIntfConfig::doEvaluateInterfaceConfiguration() {
@@ -67,7 +85,8 @@ void SubIntfSm::VekSubIntfConfig::doEvaluateInterfaceConfiguration() {
     FAST_TRACE(8, "Not initialized");
     if (!subIntfSm_->intfHwCapability()->subintfSupported()) return;
   } else if (doEvaluateInterfaceConfigurationWithRetval()) {
-    const bool isUpWithoutDevice = isCopied() && isUp() && subIntfSm_->deviceVlanId(deviceName_) == 0;
+    const bool isUpWithoutDevice =
+        initialized() && isCopied() && isUp() && subIntfSm_->deviceVlanId(deviceName_) == 0;
     if (!isUpWithoutDevice) return;
   }
   FAST_TRACE(8, "SubIntfSm(", intfId(), ")::doEvaluateInterfaceConfiguration() retry: 1");
@@ -83,6 +102,11 @@ bool SubIntfSm::VekSubIntfConfig::doEvaluateInterfaceConfigurationWithRetval() {
   if (!isCopied()) {
     FAST_TRACE(8, "bool Orvo::SubIntfSm::VekSubIntfConfig::doEvaluateInterfaceConfigurationWithRetval()",
                ": Codef Entry NOT initialized");
+    return true;
+  }
+  if (!hasWhatItNeeds()) {
+    doWithdraw();
+    doFindStatusEntries();
     return true;
   }
   doFindStatusEntries();

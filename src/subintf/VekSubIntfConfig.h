@@ -8,7 +8,7 @@ namespace Orvo {
 // kernel device. Whatever it takes, its removal gives back.
 class SubIntfSm::VekSubIntfConfig : public Vek::Machine {
   VEK_INPUT(Interface::SubIntfConfig, config);
-  // Both are there once it is initialized, and are kept when they leave their directories.
+  // All three are there while it is initialized: it gives its device up when one leaves its directory.
   VEK_INPUT(Interface::SubIntfStatus, subIntfStatus);
   VEK_INPUT(Interface::SubIntfStatusLocal, subIntfStatusLocal);
   VEK_INPUT(const Interface::Hardware::SubIntfStatus, subIntfHwStatus);
@@ -46,6 +46,10 @@ class SubIntfSm::VekSubIntfConfig : public Vek::Machine {
   void doPrepareToDie();
 
   void doFindStatusEntries();
+  // Whether the hardware supports subinterfaces and the directories hold its status, status-local and
+  // hardware-status entries.
+  bool hasWhatItNeeds() const;
+  void doWithdraw();
   bool isCopied() const;
   void setVlanId(uint16_t vlanId);
   void registeredIs(bool registered);
@@ -53,6 +57,7 @@ class SubIntfSm::VekSubIntfConfig : public Vek::Machine {
   bool isUp() const { return subIntfStatus()->operStatus() == Interface::IntfOperStatus::up; }
 
   void doSetOperStatus();
+  void doClearOperStatus();
   Decision decideOperStatus() const;
   Vek::PtrConst<Interface::IntfStatus> getParentIntfStatus() const;
   void waitsForHardwareIs(bool waits);

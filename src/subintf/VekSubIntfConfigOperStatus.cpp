@@ -68,6 +68,14 @@ Vek::PtrConst<Interface::IntfStatus> SubIntfSm::VekSubIntfConfig::getParentIntfS
   return statuses ? statuses->intfStatus(parentIntfId()) : nullptr;
 }
 
+// One that is no longer set up asks nothing of the hardware, and its status no longer claims a state.
+void SubIntfSm::VekSubIntfConfig::doClearOperStatus() {
+  waitsForHardwareIs(false);
+  if (subIntfSm_->isStandbyMode() || !subIntfStatus()) return;
+  subIntfStatus()->programInHwIs(false);
+  subIntfStatus()->doChangeOperStatus(IntfOperStatus::unknown);
+}
+
 // After a hitless reload, a boot stage waits for the subinterfaces that the hardware has yet to program.
 void SubIntfSm::VekSubIntfConfig::waitsForHardwareIs(bool waits) {
   OrvoWupState* wupState = subIntfSm_->wupState();

@@ -34,7 +34,7 @@ void VlanIntfSm::VekVlanIntfConfig::handleInitialized() {
   vlanIntfSm_->doSyncCpuPort(vlanId());
   if (!adoptStatusEntries()) {
     FAST_TRACE(8, "VlanIntfSm: no visd or visld yet for ", intfId(), " source ", config()->source());
-    return;
+    return doWithdraw();
   }
   initializedIs(true);
   VEK_ASSERT_TEXT(Lanx::VlanIntfId::isVlanIntfId(intfId()), "Lanx::VlanIntfId::isVlanIntfId( intfId() )");
@@ -44,15 +44,17 @@ void VlanIntfSm::VekVlanIntfConfig::handleInitialized() {
   vlanIntfSm_->queueIntf(intfId());
 }
 
+template <class Entry>
+bool VlanIntfSm::VekVlanIntfConfig::isOurs(const Entry* entry) const {
+  return entry && vlanIntfSm_->dynVlanIntfList()->isSourceOf(entry->source(), *config());
+}
+
 bool VlanIntfSm::VekVlanIntfConfig::adoptStatusEntries() {
   const auto status = vlanIntfSm_->vlanIntfStatusDir()->intfStatus(intfId());
   const auto statusLocal = vlanIntfSm_->vlanIntfStatusLocalDir()->intfStatusLocal(intfId());
   offeredStatus_.watch(status);
   offeredStatusLocal_.watch(statusLocal);
-  const auto isOurs = [this](const auto& entry) {
-    return entry && vlanIntfSm_->dynVlanIntfList()->isSourceOf(entry->source(), *config());
-  };
-  if (!isOurs(status) || !isOurs(statusLocal)) return false;
+  if (!isOurs(status.get()) || !isOurs(statusLocal.get())) return false;
 
   if (const auto* previous = vlanIntfStatusLocal()) {
     FAST_TRACE(8, "VlanIntfSm: ", deviceName_, ": was in NS: ", previous->netNsName(),
@@ -64,22 +66,42 @@ bool VlanIntfSm::VekVlanIntfConfig::adoptStatusEntries() {
   return true;
 }
 
-void VlanIntfSm::VekVlanIntfConfig::handleIntfStatusCreated() {
-  FAST_TRACE(8, "VlanIntfSm(", intfId(), ")::handleIntfStatusCreated()");
+void VlanIntfSm::VekVlanIntfConfig::handleIntfStatusChanged() {
+  FAST_TRACE(8, "VlanIntfSm(", intfId(), ")::handleIntfStatusChanged()");
   maybeInitialize();
 }
 
-void VlanIntfSm::VekVlanIntfConfig::handleIntfStatusLocalCreated() {
-  FAST_TRACE(8, "void Orvo::VlanIntfSm::VekVlanIntfConfig::handleIntfStatusLocalCreated() for ", intfId());
+void VlanIntfSm::VekVlanIntfConfig::handleIntfStatusLocalChanged() {
+  FAST_TRACE(8, "void Orvo::VlanIntfSm::VekVlanIntfConfig::handleIntfStatusLocalChanged() for ", intfId());
   maybeInitialize();
 }
 
-// An entry that its agent has made anew is as empty as a first one.
+// An entry that its agent has made anew is as empty as a first one, and one that has gone, or is no longer
+// this configuration's, takes the device with it.
 void VlanIntfSm::VekVlanIntfConfig::maybeInitialize() {
   const bool isCurrent =
       vlanIntfSm_->vlanIntfStatusDir()->intfStatus(intfId()).get() == vlanIntfStatus() &&
       vlanIntfSm_->vlanIntfStatusLocalDir()->intfStatusLocal(intfId()).get() == vlanIntfStatusLocal();
-  if (!initialized() || !isCurrent) handleInitialized();
+  if (!initialized() || !isCurrent || !isOurs(vlanIntfStatus()) || !isOurs(vlanIntfStatusLocal())) {
+    handleInitialized();
+  }
+}
+
+// Without its status entries the interface is as if it had never been set up: it has no device, not even one
+// that an earlier run left, and it waits for them again.
+void VlanIntfSm::VekVlanIntfConfig::doWithdraw() {
+  if (initialized()) {
+    FAST_TRACE(8, "VlanIntfSm(", intfId(), ")::doWithdraw()");
+    vlanIntfSm_->forgetIntf(intfId());
+    initializedIs(false);
+    operational_ = false;
+  }
+  if (vlanIntfSm_->hasKernelDevice(intfId())) {
+    vlanIntfSm_->doDestroyVlanDevice(Lanx::deviceName(intfId()), vlanIntfStatusLocal());
+  }
+  deviceName_.clear();
+  vlanIntfStatusIs(nullptr);
+  vlanIntfStatusLocalIs(nullptr);
 }
 
 void VlanIntfSm::VekVlanIntfConfig::doEvaluateInterfaceConfiguration() {

@@ -4,8 +4,8 @@
 
 namespace Orvo {
 
-// One released VLAN interface. Once another agent has made its two status entries, it keeps the interface's
-// device and "Cpu" port in step with its configuration; it takes both away when it is removed.
+// One released VLAN interface. It keeps the "Cpu" port in step with its configuration, and the interface's
+// device for as long as another agent keeps its two status entries; it takes both away when it is removed.
 class VlanIntfSm::VekVlanIntfConfig : public Vek::Machine {
   VEK_INPUT(const Interface::VlanIntfConfig, config);
   VEK_INPUT(Interface::VlanIntfStatus, vlanIntfStatus);
@@ -15,8 +15,8 @@ class VlanIntfSm::VekVlanIntfConfig : public Vek::Machine {
   VekVlanIntfConfig(const Vek::PtrConst<Interface::VlanIntfConfig>& config, VlanIntfSm* vlanIntfSm);
 
   void handleInitialized();
-  void handleIntfStatusCreated();
-  void handleIntfStatusLocalCreated();
+  void handleIntfStatusChanged();
+  void handleIntfStatusLocalChanged();
   void handleMacAddr();
   // Up while it is enabled and its VLAN is no private-VLAN secondary.
   void doSyncUpOrDown();
@@ -35,6 +35,10 @@ class VlanIntfSm::VekVlanIntfConfig : public Vek::Machine {
 
   void maybeInitialize();
   bool adoptStatusEntries();
+  // Whether the entry is there and marked with the configuration's source.
+  template <class Entry>
+  bool isOurs(const Entry* entry) const;
+  void doWithdraw();
   void handleEnabled();
   void handleMtu();
   int nsSocketFd(const char* operation) const;

@@ -96,8 +96,8 @@ void VlanIntfSm::handleIntfStatus() {
 void VlanIntfSm::handleIntfStatus(Lanx::IntfId intfId) {
   FAST_TRACE(8, "VlanIntfSm::handleIntfStatus(name=", intfId, ")");
   const auto status = vlanIntfStatusDir()->intfStatus(intfId);
+  if (const auto intfSm = vlanIntfConfig(intfId)) intfSm->handleIntfStatusChanged();
   if (!status) return kernelOperStateRoot()->intfStatusDir()->intfStatusDel(intfId);
-  if (const auto intfSm = vlanIntfConfig(intfId)) intfSm->handleIntfStatusCreated();
   kernelOperStateRoot()->intfStatusDir()->intfStatusIs(status);
 }
 
@@ -111,10 +111,10 @@ void VlanIntfSm::handleIntfStatusLocal() {
 void VlanIntfSm::handleIntfStatusLocal(Lanx::IntfId intfId) {
   FAST_TRACE(8, "void Orvo::VlanIntfSm::handleIntfStatusLocal(Lanx::IntfId) for ", intfId);
   const auto local = vlanIntfStatusLocalDir()->intfStatusLocal(intfId);
+  if (const auto intfSm = vlanIntfConfig(intfId)) intfSm->handleIntfStatusLocalChanged();
   if (!local) return kernelOperStateRoot()->intfStatusLocalDir()->intfStatusLocalDel(intfId);
   FAST_TRACE(8, "void Orvo::VlanIntfSm::handleIntfStatusLocal(Lanx::IntfId)intf=", intfId,
              " netNsName=", local->netNsName());
-  if (const auto intfSm = vlanIntfConfig(intfId)) intfSm->handleIntfStatusLocalCreated();
   kernelOperStateRoot()->intfStatusLocalDir()->intfStatusLocalIs(local);
 }
 

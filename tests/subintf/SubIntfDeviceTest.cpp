@@ -148,12 +148,14 @@ TEST_F(GuestSubIntf, LivesInItsNamespaceAndCountsThereOnce) {
   EXPECT_EQ(machine().nsIntfRefcount(red), 0);
 }
 
-TEST_F(GuestSubIntf, DeviceThatWaitsForItsNamespaceCanStillBeShutDown) {
+TEST_F(GuestSubIntf, DeviceWaitsForItsNamespaceWithoutStayingElsewhereAndComesShutDown) {
   boot(subIntf(first, 10));
   sw->patch(inNamespace(first, "red"));
-  EXPECT_EQ(device("et1.1"), "10 up");
+  EXPECT_EQ(device("et1.1"), "none");
   sw->patch(config(first, {{"enabledStateLocal", "shutdown"}}));
-  EXPECT_EQ(device("et1.1"), "10 down");
+  ip("netns add red");
+  sw->settle();
+  EXPECT_EQ(device("et1.1", "red"), "10 down");
 }
 
 TEST_F(GuestSubIntf, RestartTouchesNothingThatIsRight) {
@@ -185,12 +187,50 @@ TEST_F(GuestSubIntf, NoDeviceOutlivesItsConfiguration) {
   EXPECT_EQ(device("uplink.5"), "none");
   EXPECT_EQ(device("other"), "6 down");
   EXPECT_FALSE(link("dummy.7").is_null());
-  EXPECT_EQ(device("et1.2"), "20 up");
-
-  // One was never released, the other never initialized.
-  sw->patch(all({config(second, nullptr), config("Ethernet1.3", nullptr)}));
+  // Without all their entries the others are as a fresh start leaves them, until the entries are back.
   EXPECT_EQ(device("et1.2"), "none");
   EXPECT_EQ(device("et1.3"), "none");
+
+  sw->patch(all({status(second, blank), hardware("Ethernet1.3", programmed)}));
+  EXPECT_EQ(device("et1.2"), "20 up");
+  EXPECT_EQ(device("et1.3"), "30 up");
+}
+
+TEST_F(GuestSubIntf, GivesUpItsDeviceWhileTheHardwareSupportsNoSubinterfaces) {
+  boot(subIntf(first, 10));
+  sw->patch(supported(false));
+  EXPECT_EQ(device("et1.1"), "none");
+  sw->restart();
+  EXPECT_EQ(device("et1.1"), "none");
+  sw->patch(supported(true));
+  EXPECT_EQ(device("et1.1"), "10 up");
+}
+
+// A fresh start without the entry would have given it neither, and its twin the device.
+TEST_F(GuestSubIntf, GivesUpItsDeviceAndVlanIdWithAnyOfItsEntries) {
+  const std::pair<const char*, Json> losses[] = {
+      {"status", status(first, nullptr)},
+      {"status-local", statusLocal(first, nullptr)},
+      {"hardware status", hardware(first, nullptr)},
+  };
+  for (const auto& [name, loss] : losses) {
+    SCOPED_TRACE(name);
+    sw.reset();
+    Kernel::freshNetwork();
+    Kernel::addBaseDevice("et1");
+    boot(subIntf(first, 10));
+    sw->patch(subIntf(second, 10));
+    ASSERT_EQ(device("et1.1"), "10 up");
+    ASSERT_EQ(device("et1.2"), "none");
+
+    sw->patch(loss);
+    EXPECT_EQ(device("et1.1"), "none");
+    EXPECT_EQ(device("et1.2"), "10 up");
+    EXPECT_EQ(statusOf(second), "up");
+    sw->restart();
+    EXPECT_EQ(device("et1.1"), "none");
+    EXPECT_EQ(device("et1.2"), "10 up");
+  }
 }
 
 TEST_F(GuestSubIntf, TeardownTakesOnlyTheDevicesThatAreNoLongerConfigured) {

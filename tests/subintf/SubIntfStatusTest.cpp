@@ -34,7 +34,8 @@ TEST_F(SubIntfStatus, FirstFailingCheckDecides) {
       {"hardware", all({config(second, {{"encapType", "dot1q"}}), parent("Ethernet1", routedAndUp)}),
        "dormant", true},
       {"nothing", hardware(second, programmed), "up", true},
-      {"hardware entry gone", hardware(second, nullptr), "dormant", true},
+      // Without its hardware entry it is no longer set up, as at a fresh start.
+      {"hardware entry gone", hardware(second, nullptr), "unknown", false},
       {"hardware entry new", hardware(second, blank), "dormant", true},
       {"nothing, by the new entry", hardware(second, programmed), "up", true},
       {"parent gone", parent("Ethernet1", nullptr), "lowerLayerDown", false},

@@ -373,6 +373,14 @@ class History {
   std::optional<Switch> sw_;
 };
 
+int failedPartCount() {
+  const testing::TestResult& result = *testing::UnitTest::GetInstance()->current_test_info()->result();
+  int failed = 0;
+  for (int part = 0; part < result.total_part_count(); ++part)
+    failed += result.GetTestPartResult(part).failed();
+  return failed;
+}
+
 // Each history has a process of its own, so that an exit with status 0, a leak or a hang is put down to its
 // seed.
 void expectInOwnProcess(unsigned seed, const std::function<void()>& history) {
@@ -385,10 +393,11 @@ void expectInOwnProcess(unsigned seed, const std::function<void()>& history) {
   if (child == 0) {
     dup2(open((dir / "story").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600), STDERR_FILENO);
     alarm(longestRun);
-    const bool hadFailed = testing::Test::HasFailure();
+    // The seeds before may have failed already.
+    const int failedBefore = failedPartCount();
     [&]() noexcept { history(); }();
     std::fflush(nullptr);
-    std::exit(testing::Test::HasFailure() && !hadFailed ? EXIT_FAILURE : survived);
+    std::exit(failedPartCount() > failedBefore ? EXIT_FAILURE : survived);
   }
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);

@@ -45,19 +45,23 @@ TEST_F(GuestVlanIntfNamespace, DeviceMovesWithItsConfiguration) {
   EXPECT_EQ(Kernel::openDescriptorCount(), descriptors);
 }
 
-TEST_F(GuestVlanIntfNamespace, DeviceStaysUntilItsNamespaceExists) {
+// A device left where it was would put the interface into another namespace's network.
+TEST_F(GuestVlanIntfNamespace, DeviceWaitsForItsNamespaceWithoutStayingElsewhere) {
   Kernel::ip("netns add blue");
-  Switch sw(join({bridge(), svi(10)}));
+  Switch sw(join({bridge(), svi(10), svi(20)}));
   for (const char* ns : {"../netns/blue", ".", "..", "red"}) {
     sw.patch(inNamespace(10, ns));
     EXPECT_TRUE(sw.agent().vlanIntfSm()->retryIntfCollection().empty()) << ns;
+    EXPECT_THAT(vlanDevices(), ElementsAre("vlan20 20 up")) << ns;
   }
   sw.patch(config(10, R"({"addr": "02:00:00:00:00:04"})"));
-  EXPECT_EQ(Kernel::link("vlan10")["address"], "02:00:00:00:00:04");
+  sw.restart();
+  EXPECT_THAT(vlanDevices(), ElementsAre("vlan20 20 up"));
 
   Kernel::ip("netns add red");
   sw.settle();
   EXPECT_THAT(vlanDevices("red"), ElementsAre("vlan10 10 up"));
+  EXPECT_EQ(Kernel::link("vlan10", "red")["address"], "02:00:00:00:00:04");
 }
 
 TEST_F(GuestVlanIntfNamespace, NamespaceMadeAnewGetsItsDevicesBack) {

@@ -50,15 +50,47 @@ TEST_F(GuestVlanIntfRestart, SweepsStaleDevicesAndRebuildsWrongOnes) {
       link set other-peer netns foreign)");
   Kernel::ip("link add link other-peer name vlan80 type vlan id 80", "foreign");
 
-  // Vlan40 has a status but no status-local entry yet.
+  // Vlan40 has a status but no status-local entry yet, so a fresh start would give it no device.
   Switch sw(join({bridge(), svi(10), svi(20), config(40, "{}"), status(40, "{}")}));
-  EXPECT_THAT(vlanDevices(), ElementsAre("vlan10 10 up", "vlan20 20 up", "vlan40 40 down", "vlanx 60 down"));
+  EXPECT_THAT(vlanDevices(), ElementsAre("vlan10 10 up", "vlan20 20 up", "vlanx 60 down"));
   EXPECT_EQ(Kernel::link("vlan20")["link"], "fabric");
   EXPECT_THAT(vlanDevices("red"), IsEmpty());
   EXPECT_THAT(vlanDevices("foreign"), ElementsAre("vlan80 80 down"));
 
+  sw.patch(local(40, "{}"));
+  EXPECT_THAT(vlanDevices(), ElementsAre("vlan10 10 up", "vlan20 20 up", "vlan40 40 up", "vlanx 60 down"));
   sw.patch(config(40, "null"));
   EXPECT_TRUE(Kernel::link("vlan40").is_null());
+}
+
+// Until both status entries are there again, and marked as the configuration's, the interface is as a fresh
+// start leaves it: without a device, also after a restart.
+TEST_F(GuestVlanIntfRestart, KeepsNoDeviceWhoseStatusEntriesHaveGone) {
+  struct Case {
+    const char* name;
+    PatchText loss;
+  };
+  const Case cases[] = {
+      {"status removed", status(10, "null")},
+      {"status-local removed", local(10, "null")},
+      {"both removed", join({status(10, "null"), local(10, "null")})},
+      {"status of another source", status(10, R"({"source": "other"})")},
+      {"status-local of another source", local(10, R"({"source": "other"})")},
+  };
+  const PatchText restored = join({svi(10), status(10, R"({"source": ""})"), local(10, R"({"source": ""})")});
+  for (const auto& [name, loss] : cases) {
+    SCOPED_TRACE(name);
+    Kernel::freshNetwork();
+    Kernel::addBaseDevice("fabric");
+    Switch sw(join({bridge(), cli(R"({"vlanConfig": {"10": {}}})"), svi(10), svi(20)}));
+    ASSERT_THAT(vlanDevices(), ElementsAre("vlan10 10 up", "vlan20 20 up"));
+    sw.patch(loss);
+    EXPECT_THAT(vlanDevices(), ElementsAre("vlan20 20 up"));
+    sw.restart();
+    EXPECT_THAT(vlanDevices(), ElementsAre("vlan20 20 up"));
+    sw.patch(restored);
+    EXPECT_THAT(vlanDevices(), ElementsAre("vlan10 10 up", "vlan20 20 up"));
+  }
 }
 
 TEST_F(GuestVlanIntfRestart, SweepSparesAFabricDeviceThatLooksStale) {
