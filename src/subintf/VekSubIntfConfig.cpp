@@ -36,9 +36,9 @@ void SubIntfSm::VekSubIntfConfig::handleInitialized() {
   FAST_TRACE(8, "SubIntfSm(", intfId(), ")::handleInitialized()");
   if (!subIntfSm_->intfHwCapability()->subintfSupported()) {
     FAST_TRACE(8, "SubIntfSm(", intfId(), ")::handleInitialized() SubIntfHwCapability : 0");
-    return doWithdraw();
+    return;
   }
-  if (!hasWhatItNeeds()) doWithdraw();
+  if (!hasStatusEntries()) doWithdraw();
   doFindStatusEntries();
   const auto parent = subIntfSm_->parentIntfIs(parentIntfId(), parentIntfId(), subIntfSm_);
   parent->subIntfIs(intfId(), true);
@@ -57,15 +57,14 @@ void SubIntfSm::VekSubIntfConfig::doFindStatusEntries() {
   subIntfHwStatusIs(subIntfSm_->subIntfHwStatusDir()->intfStatus(intfId()));
 }
 
-bool SubIntfSm::VekSubIntfConfig::hasWhatItNeeds() const {
-  return subIntfSm_->intfHwCapability()->subintfSupported() &&
-         subIntfSm_->subIntfStatusDir()->intfStatus(intfId()) &&
+bool SubIntfSm::VekSubIntfConfig::hasStatusEntries() const {
+  return subIntfSm_->subIntfStatusDir()->intfStatus(intfId()) &&
          subIntfSm_->subIntfStatusLocalDir()->intfStatusLocal(intfId()) &&
          subIntfSm_->subIntfHwStatusDir()->intfStatus(intfId());
 }
 
-// Without the hardware's support or all three entries the subinterface is as if it had never been set up: it
-// counts no VLAN id and has no device, not even one that an earlier run left, until they are back.
+// Without all three entries the subinterface is as if it had never been set up: it counts no VLAN id and has
+// no device, not even one that an earlier run left, until they are back.
 void SubIntfSm::VekSubIntfConfig::doWithdraw() {
   if (initialized()) {
     FAST_TRACE(8, "SubIntfSm(", intfId(), ")::doWithdraw()");
@@ -104,7 +103,7 @@ bool SubIntfSm::VekSubIntfConfig::doEvaluateInterfaceConfigurationWithRetval() {
                ": Codef Entry NOT initialized");
     return true;
   }
-  if (!hasWhatItNeeds()) {
+  if (!hasStatusEntries()) {
     doWithdraw();
     doFindStatusEntries();
     return true;

@@ -46,9 +46,8 @@ class SubIntfSm::VekSubIntfConfig : public Vek::Machine {
   void doPrepareToDie();
 
   void doFindStatusEntries();
-  // Whether the hardware supports subinterfaces and the directories hold its status, status-local and
-  // hardware-status entries.
-  bool hasWhatItNeeds() const;
+  // Whether the directories hold its status, status-local and hardware-status entries.
+  bool hasStatusEntries() const;
   void doWithdraw();
   bool isCopied() const;
   void setVlanId(uint16_t vlanId);

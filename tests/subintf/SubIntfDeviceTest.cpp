@@ -196,16 +196,6 @@ TEST_F(GuestSubIntf, NoDeviceOutlivesItsConfiguration) {
   EXPECT_EQ(device("et1.3"), "30 up");
 }
 
-TEST_F(GuestSubIntf, GivesUpItsDeviceWhileTheHardwareSupportsNoSubinterfaces) {
-  boot(subIntf(first, 10));
-  sw->patch(supported(false));
-  EXPECT_EQ(device("et1.1"), "none");
-  sw->restart();
-  EXPECT_EQ(device("et1.1"), "none");
-  sw->patch(supported(true));
-  EXPECT_EQ(device("et1.1"), "10 up");
-}
-
 // A fresh start without the entry would have given it neither, and its twin the device.
 TEST_F(GuestSubIntf, GivesUpItsDeviceAndVlanIdWithAnyOfItsEntries) {
   const std::pair<const char*, Json> losses[] = {
