@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bridging/CpuPort.h"
 #include "model/BridgingInput.h"
 #include "model/Errdisable.h"
 #include "model/Orvo.h"
@@ -119,7 +120,7 @@ class BridgingConfigSm : public Vek::Machine {
 
   // Private VLANs and the "Cpu" member.
   // Of the VLAN, and of its secondaries if it is a primary.
-  void doSyncCpuPort(Bridging::VlanId vlanId);
+  void doSyncCpuPort(Bridging::VlanId vlanId, CpuPort::Occasion occasion = CpuPort::Occasion::change);
   // anyVlan when there is none.
   Bridging::VlanIdOrAny getMinSecondaryVlanId(Bridging::VlanId primaryVlan) const;
 

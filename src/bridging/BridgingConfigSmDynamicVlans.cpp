@@ -64,7 +64,7 @@ void BridgingConfigSm::doCreateDynVlan(VlanId vlanId, const Vek::String8& config
   vlan->adminStateIs(Bridging::VlanAdminState::active);
   vlan->configuredNameIs(dynVlanName(vlanId));
   updateVlanType(*vlan, {});
-  doSyncCpuPort(vlanId);
+  doSyncCpuPort(vlanId, CpuPort::Occasion::newDynamicVlan);
   updateTrunkGroup(*vlan, vlanIdSet.trunkGroup());
   if (mvrpDynVlan) maybePruneMvrpVlan(vlanId);
   doSyncPorts(vlanId);

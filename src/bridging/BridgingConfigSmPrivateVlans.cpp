@@ -46,9 +46,9 @@ void BridgingConfigSm::handleSviMapping(VlanId vlanId) {
   }
 }
 
-void BridgingConfigSm::doSyncCpuPort(VlanId vlanId) {
+void BridgingConfigSm::doSyncCpuPort(VlanId vlanId, CpuPort::Occasion occasion) {
   FAST_TRACE(3, "doSyncCpuPort vid ", vlanId);
-  CpuPort(*config(), *vlanIntfConfig(), *dynVlanIntfList(), *privateVlanLibState()).doSync(vlanId);
+  CpuPort(*config(), *vlanIntfConfig(), *dynVlanIntfList(), *privateVlanLibState()).doSync(vlanId, occasion);
 }
 
 }  // namespace Orvo

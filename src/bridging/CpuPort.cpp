@@ -1,10 +1,32 @@
 #include "bridging/CpuPort.h"
 
 #include "services/PrivateVlanLibSm.h"
+#include "vek/Trace.h"
+
+VEK_TRACE_FACILITY("BridgingSm");
 
 namespace Orvo {
 
 using Bridging::VlanConfig;
+
+namespace {
+
+// Traces only a real change, whichever side writes it.
+void syncCpuPort(VlanConfig& vlan, bool member, CpuPort::Occasion occasion) {
+  if (member != vlan.intf().contains(Lanx::IntfId::cpu())) {
+    const Lanx::IntfId name = Lanx::VlanIntfId::intfId(vlan.vlanId());
+    if (!member) {
+      FAST_TRACE(0, " Removing Cpu port for vlan", name);
+    } else if (occasion == CpuPort::Occasion::newDynamicVlan) {
+      FAST_TRACE(0, " Adding Cpu port for dyn. vlan ", name);
+    } else {
+      FAST_TRACE(0, " Adding Cpu port for vlan ", name);
+    }
+  }
+  cpuPortIs(vlan, member);
+}
+
+}  // namespace
 
 Vek::PtrConst<Interface::VlanIntfConfig> findVlanIntfConfig(const Interface::VlanIntfConfigDir& staticConfigs,
                                                             const DynVlanIntfList& dynamicConfigs,
@@ -49,14 +71,16 @@ bool CpuPort::wantedAsSecondary(const VlanConfig& primary, const VlanConfig& sec
   return !mapping || mapping->defaultSviMapping() || mapping->secondaryVlan(secondary.vlanId());
 }
 
-void CpuPort::doSync(Bridging::VlanId vlanId) const {
+void CpuPort::doSync(Bridging::VlanId vlanId, Occasion occasion) const {
   const auto vlan = config_.vlanConfig(vlanId);
   if (!vlan) return;
-  cpuPortIs(*vlan, wanted(*vlan));
+  syncCpuPort(*vlan, wanted(*vlan), occasion);
   const auto state = privateVlans_.primaryVlan(vlanId);
   if (!state) return;
   for (const auto& [secondaryId, type] : state->secondaryVlan()) {
-    if (const auto secondary = config_.vlanConfig(secondaryId)) cpuPortIs(*secondary, wanted(*secondary));
+    if (const auto secondary = config_.vlanConfig(secondaryId)) {
+      syncCpuPort(*secondary, wanted(*secondary), Occasion::change);
+    }
   }
 }
 

@@ -23,6 +23,9 @@ void cpuPortIs(Bridging::VlanConfig& vlan, bool member);
 
 class CpuPort {
  public:
+  // What a new member is traced as: the creation of a dynamic VLAN, or any other change.
+  enum class Occasion { change, newDynamicVlan };
+
   CpuPort(Bridging::Config& config, const Interface::VlanIntfConfigDir& staticVlanIntfs,
           const DynVlanIntfList& dynamicVlanIntfs, const PrivateVlanLib::LibState& privateVlans)
       : config_(config),
@@ -35,7 +38,7 @@ class CpuPort {
   // configured and enabled.
   bool wanted(const Bridging::VlanConfig& vlan) const;
   // Writes the member of the VLAN, and of its secondaries if it is a primary.
-  void doSync(Bridging::VlanId vlanId) const;
+  void doSync(Bridging::VlanId vlanId, Occasion occasion = Occasion::change) const;
 
  private:
   bool wantedByInterface(const Bridging::VlanConfig& vlan) const;

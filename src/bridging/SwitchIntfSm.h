@@ -109,7 +109,12 @@ class SwitchIntfSm : public Vek::Machine {
   void handleIngressVlanXlate();
   void handleEgressVlanXlate();
   void handleIngressVlanXlate(Bridging::VlanXlateKey key);
-  void handleEgressVlanXlate(Bridging::VlanXlateKey key);
+  // Who changes a primary's translation: the port's own configuration, or the primary's secondaries.
+  enum class XlateOccasion { port, primaryVlan };
+  void handleEgressVlanXlate(Bridging::VlanXlateKey key, XlateOccasion occasion = XlateOccasion::port);
+  void tracePrivateVlanXlate(Bridging::VlanXlateKey key,
+                             const std::optional<Bridging::VlanXlateMapping>& mapping,
+                             XlateOccasion occasion) const;
   // The configured egress translations, and on a trunk that maps private VLANs each primary's to its
   // smallest secondary, unless a configured one has the same key. It is the same whether routed or not.
   std::optional<Bridging::VlanXlateMapping> wantedEgressVlanXlate(Bridging::VlanXlateKey key) const;

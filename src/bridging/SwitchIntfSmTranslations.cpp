@@ -66,15 +66,40 @@ void SwitchIntfSm::handleIngressVlanXlate(VlanXlateKey key) {
   }
 }
 
-void SwitchIntfSm::handleEgressVlanXlate(VlanXlateKey key) {
+void SwitchIntfSm::handleEgressVlanXlate(VlanXlateKey key, XlateOccasion occasion) {
   FAST_TRACE(8, "SwitchIntfSm::handleEgressVlanXlate(", intfId_, ")");
-  if (const auto mapping = wantedEgressVlanXlate(key)) {
+  const auto mapping = wantedEgressVlanXlate(key);
+  if (!switchIntfConfig_->egressVlanXlate().contains(key)) tracePrivateVlanXlate(key, mapping, occasion);
+  if (mapping) {
     FAST_TRACE(8, intfId_, " add key: ", TracedKey{key}, " to ", mapping->vlanId, " mapped inner-vlanId ",
                mapping->innerVlanId, " tunnel ", mapping->tunnel, " mapping ");
     switchIntfConfigOut_->egressVlanXlateIs(key, *mapping);
   } else {
     FAST_TRACE(8, intfId_, " remove mapping for key ", TracedKey{key});
     switchIntfConfigOut_->egressVlanXlateDel(key);
+  }
+}
+
+// A primary's translation to a secondary comes and goes with private VLANs, and is traced where it changes.
+void SwitchIntfSm::tracePrivateVlanXlate(VlanXlateKey key,
+                                         const std::optional<Bridging::VlanXlateMapping>& mapping,
+                                         XlateOccasion occasion) const {
+  const Bridging::VlanXlateMapping* current = switchIntfConfigOut_->egressVlanXlate().find(key);
+  const bool byPrimary = occasion == XlateOccasion::primaryVlan;
+  if (mapping && (!current || *current != *mapping)) {
+    if (byPrimary) {
+      FAST_TRACE(8, "Add egress mapping from  ", key.vlanId, " to ", mapping->vlanId);
+    } else {
+      FAST_TRACE(8, "SwitchIntfSm::handleEgressVlanXlate(", intfId_, ")  added egress  mapping from ",
+                 key.vlanId, " to ", mapping->vlanId);
+    }
+  } else if (!mapping && current && key.innerVlanId == Bridging::noVlan &&
+             *current == Bridging::VlanXlateMapping{.vlanId = current->vlanId}) {
+    if (byPrimary) {
+      FAST_TRACE(8, "Delete egress mapping from ", key.vlanId, " to ", current->vlanId);
+    } else {
+      FAST_TRACE(8, " Removing egress mapping for primary vlan:  ", key.vlanId);
+    }
   }
 }
 
@@ -94,7 +119,7 @@ bool SwitchIntfSm::mapsPrivateVlans() const {
 }
 
 void SwitchIntfSm::doSyncPrivateVlanMapping(VlanId primaryVlan) {
-  if (initialized()) handleEgressVlanXlate(VlanXlateKey(primaryVlan));
+  if (initialized()) handleEgressVlanXlate(VlanXlateKey(primaryVlan), XlateOccasion::primaryVlan);
 }
 
 void SwitchIntfSm::handleTrunkPrivateVlanMapping() {

@@ -1,5 +1,9 @@
 #include "bridging/Bridging.h"
 
+#include <gtest/gtest.h>
+
+#include "vek/Trace.h"
+
 namespace Testing {
 namespace {
 
@@ -74,6 +78,21 @@ std::vector<Json> writtenByRestart(Switch& sw) {
   std::vector<Json> lines = sw.takeLog();
   std::erase_if(lines, [](const Json& line) { return !line.contains("bridging/config"); });
   return lines;
+}
+
+std::string tracesOf(Switch& sw, int level, const PatchText& patch) {
+  testing::internal::CaptureStderr();
+  Vek::traceLevelIs(level);
+  sw.patch(patch);
+  Vek::traceLevelIs(Vek::traceLevelOff);
+  return testing::internal::GetCapturedStderr();
+}
+
+int countOf(const std::string& traces, const std::string& text) {
+  int count = 0;
+  for (size_t at = traces.find(text); at != std::string::npos; at = traces.find(text, at + text.size()))
+    ++count;
+  return count;
 }
 
 }  // namespace Testing

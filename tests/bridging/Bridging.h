@@ -31,4 +31,9 @@ Json output(const Switch& sw, const Parts&... parts) {
 // The lines that a restart writes to the bridging configuration.
 std::vector<Json> writtenByRestart(Switch& sw);
 
+// The traces up to that level that the patch causes.
+std::string tracesOf(Switch& sw, int level, const PatchText& patch);
+// How often the text stands in them.
+int countOf(const std::string& traces, const std::string& text);
+
 }  // namespace Testing

@@ -166,6 +166,36 @@ TEST(Membership, TheCpuIsInAnActiveVlanWithAnEnabledInterface) {
   EXPECT_EQ(members(sw, 10), "");
 }
 
+// Once for each real change, whichever side writes it, and as a dynamic VLAN's when that VLAN brings it.
+TEST(Membership, EachChangeOfTheCpuIsTraced) {
+  const char* const added = " Adding Cpu port for vlan Vlan10";
+  const char* const removed = " Removing Cpu port for vlanVlan10";
+  const char* const addedDynamic = " Adding Cpu port for dyn. vlan Vlan10";
+  const struct {
+    const char* name;
+    PatchText patch;
+    std::vector<std::pair<const char*, int>> counts;
+  } steps[] = {
+      {"the interface comes", vlanIntf("Vlan10"), {{added, 1}, {removed, 0}}},
+      {"nothing changes for it",
+       all({vlanIntf("Vlan10", R"({"mtu": 9000})"), vlan(10, R"({"configuredName": "a"})")}),
+       {{added, 0}, {removed, 0}}},
+      {"the VLAN is suspended", vlan(10, R"({"adminState": "suspended"})"), {{added, 0}, {removed, 1}}},
+      {"the VLAN goes", vlan(10, "null"), {{removed, 0}}},
+      {"a dynamic VLAN brings it", dynamicSource("a", R"({"vlans": "10"})"), {{addedDynamic, 1}, {added, 0}}},
+      {"the interface is shut", vlanIntf("Vlan10", R"({"enabledStateLocal": "shutdown"})"), {{removed, 1}}},
+      {"the interface is enabled",
+       vlanIntf("Vlan10", R"({"enabledStateLocal": "enabled"})"),
+       {{added, 1}, {addedDynamic, 0}}},
+  };
+  Switch sw(vlan(10));
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.name);
+    const std::string traces = tracesOf(sw, 0, step.patch);
+    for (const auto& [text, count] : step.counts) EXPECT_EQ(countOf(traces, text), count) << text;
+  }
+}
+
 TEST(Restart, TakesUpWhatChangedMeanwhile) {
   Switch sw(
       all({vlan(10), vlan(20), vlan(30), port("Ethernet2", trunk),

@@ -120,6 +120,44 @@ TEST(PrivateVlan, AMappingTrunkTranslatesThePrimaryToItsSmallestSecondary) {
   EXPECT_EQ(translated(sw, "Ethernet2"), 7);
 }
 
+// Each real change of a primary's translation is traced, as the port's own or as its primary's.
+TEST(PrivateVlan, EachChangeOfAPrimarysTranslationIsTraced) {
+  const std::string byPort =
+      "SwitchIntfSm::handleEgressVlanXlate(Ethernet1)  added egress  mapping from 100 to ";
+  const std::string goneByPort = " Removing egress mapping for primary vlan:  100";
+  const std::string byPrimary = "Add egress mapping from  100 to ";
+  const std::string goneByPrimary = "Delete egress mapping from 100 to ";
+  const struct {
+    const char* name;
+    PatchText patch;
+    std::vector<std::pair<std::string, int>> counts;
+  } steps[] = {
+      {"the port maps private VLANs",
+       port("Ethernet1", R"({"trunkPrivateVlanMapping": true})"),
+       {{byPort + "101", 1}, {byPrimary, 0}}},
+      {"a smaller secondary comes",
+       secondary(99, "isolated"),
+       {{byPrimary + "99", 1}, {byPort, 0}, {goneByPrimary, 0}}},
+      {"it goes again", vlan(99, "null"), {{byPrimary + "101", 1}}},
+      {"nothing changes for it", vlan(101, R"({"configuredName": "a"})"), {{byPrimary, 0}, {byPort, 0}}},
+      {"the port stops mapping",
+       port("Ethernet1", R"({"trunkPrivateVlanMapping": false})"),
+       {{goneByPort, 1}, {goneByPrimary, 0}}},
+      {"the port maps again",
+       port("Ethernet1", R"({"trunkPrivateVlanMapping": true})"),
+       {{byPort + "101", 1}}},
+      {"the last secondaries go",
+       all({secondary(101, "normal"), secondary(102, "normal")}),
+       {{byPrimary + "102", 1}, {goneByPrimary + "102", 1}, {goneByPort, 0}}},
+  };
+  Switch sw(all({family, port("Ethernet1", R"({"switchportMode": "trunk"})")}));
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.name);
+    const std::string traces = tracesOf(sw, 8, step.patch);
+    for (const auto& [text, count] : step.counts) EXPECT_EQ(countOf(traces, text), count) << text;
+  }
+}
+
 TEST(PrivateVlan, AConfiguredTranslationOverridesThePrimarysOwnForAsLongAsItIsThere) {
   Switch sw(
       all({family, port("Ethernet1", R"({"switchportMode": "trunk", "trunkPrivateVlanMapping": true})")}));
