@@ -201,6 +201,8 @@ void SubIntfSm::VekSubIntfConfig::doPrepareToDie() {
   }
   subIntfSm_->maybeDestroyDevice(intfId());
   registeredIs(false);
+  // However its entries go, a subinterface that has gone holds no boot stage.
+  waitsForHardwareIs(false);
   preparedToDieIs(true);
 }
 

@@ -141,7 +141,40 @@ TEST_F(Reload, HoldsTheStagesWhileABacklogWaitsForTheLog) {
   EXPECT_EQ(host_->get({"bridging/config", "vlanConfig", "2999", "intf"}).size(), 16U);
 }
 
-TEST_F(Reload, ASubinterfaceThatWaitsForTheHardwareHoldsOnlyItsOwnStage) {
+PatchText gone(const char* path, const char* collection) {
+  return at(path, Json{{collection, {{"Ethernet4.50", nullptr}}}});
+}
+
+const PatchText configGoes = gone("interface/config/subintf", "intfConfig");
+const PatchText statusGoes = gone("interface/status/subintf", "intfStatus");
+const PatchText statusLocalGoes = gone("cell/1/interface/status/subintf/local", "intfStatusLocal");
+const PatchText hardwareStatusGoes = gone("interface/hardware/status/subintf", "intfStatus");
+
+// One patch of several, whose paths differ.
+PatchText together(std::initializer_list<PatchText> patches) {
+  Json all = Json::object();
+  for (const PatchText& patch : patches) all.update(Json::parse(patch.text));
+  return all;
+}
+
+struct SubIntfWaitEnd {
+  const char* name;
+  // Each a second after the one before.
+  std::vector<PatchText> steps;
+};
+
+void PrintTo(const SubIntfWaitEnd& end, std::ostream* out) { *out << end.name; }
+
+class SubIntfWait : public Reload, public testing::WithParamInterface<SubIntfWaitEnd> {};
+
+const SubIntfWaitEnd subIntfWaitEnds[] = {
+    {"hardwareProgramsIt", {subIntfProgrammed(true)}},
+    {"configurationGoesFirst", {configGoes, together({statusGoes, statusLocalGoes, hardwareStatusGoes})}},
+    {"configurationGoesLast", {statusGoes, statusLocalGoes, hardwareStatusGoes, configGoes}},
+    {"allGoAtOnce", {together({configGoes, statusGoes, statusLocalGoes, hardwareStatusGoes})}},
+};
+
+TEST_P(SubIntfWait, HoldsOnlyItsOwnStageUntilTheSubinterfaceIsUpOrGone) {
   boot();
   restartHitless(subIntfProgrammed(false));
   advance(30);
@@ -149,12 +182,18 @@ TEST_F(Reload, ASubinterfaceThatWaitsForTheHardwareHoldsOnlyItsOwnStage) {
   EXPECT_FALSE(isComplete("OrvoSubIntfUp"));
   EXPECT_FALSE(isComplete("DownLinksUpdate"));
 
-  send(subIntfProgrammed(true));
-  advance(3);
+  for (const PatchText& step : GetParam().steps) {
+    send(step);
+    advance(1);
+  }
+  advance(2);
   EXPECT_EQ(reports(), allStages);
   advance(60);
   EXPECT_EQ(host_->errors(), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(, SubIntfWait, testing::ValuesIn(subIntfWaitEnds),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(Reload, GivesUpOnAStageAfter55Seconds) {
   boot();
