@@ -76,6 +76,12 @@ void SubIntfSm::VekSubIntfConfig::doWithdraw() {
   if (subIntfSm_->hasKernelDevice(intfId())) {
     subIntfSm_->doDestroyVlanDevice(deviceName_, subIntfStatusLocal());
   }
+  doClearDeviceName();
+}
+
+// The status entry may outlive the device, and must not name it then.
+void SubIntfSm::VekSubIntfConfig::doClearDeviceName() {
+  if (subIntfStatus() && !subIntfSm_->isStandbyMode()) subIntfStatus()->deviceNameIs({});
 }
 
 void SubIntfSm::VekSubIntfConfig::doEvaluateInterfaceConfiguration() {
@@ -200,6 +206,7 @@ void SubIntfSm::VekSubIntfConfig::doPrepareToDie() {
     if (parent->subIntf().empty()) subIntfSm_->parentIntfDel(parentIntfId());
   }
   subIntfSm_->maybeDestroyDevice(intfId());
+  if (!subIntfSm_->hasKernelDevice(intfId())) doClearDeviceName();
   registeredIs(false);
   // However its entries go, a subinterface that has gone holds no boot stage.
   waitsForHardwareIs(false);

@@ -99,9 +99,15 @@ void VlanIntfSm::VekVlanIntfConfig::doWithdraw() {
   if (vlanIntfSm_->hasKernelDevice(intfId())) {
     vlanIntfSm_->doDestroyVlanDevice(Lanx::deviceName(intfId()), vlanIntfStatusLocal());
   }
+  doClearDeviceName();
   deviceName_.clear();
   vlanIntfStatusIs(nullptr);
   vlanIntfStatusLocalIs(nullptr);
+}
+
+// The status entry may stay with another configuration, or with none, and must not name a device it lacks.
+void VlanIntfSm::VekVlanIntfConfig::doClearDeviceName() {
+  if (vlanIntfStatus() && !vlanIntfSm_->isStandbyMode()) vlanIntfStatus()->deviceNameIs({});
 }
 
 void VlanIntfSm::VekVlanIntfConfig::doEvaluateInterfaceConfiguration() {
@@ -168,6 +174,7 @@ void VlanIntfSm::VekVlanIntfConfig::doPrepareToDie() {
     vlanIntfSm_->forgetIntf(intfId());
     vlanIntfSm_->doDestroyVlanDevice(deviceName_, vlanIntfStatusLocal());
     vlanIntfStatusLocal()->netNsNameIs(Lanx::DEFAULT_NS);
+    doClearDeviceName();
     preparedToDie_ = true;
   }
   // Another configuration may take its place, or none.

@@ -202,6 +202,7 @@ TEST_F(GuestSubIntf, GivesUpItsDeviceAndVlanIdWithAnyOfItsEntries) {
       {"status", status(first, nullptr)},
       {"status-local", statusLocal(first, nullptr)},
       {"hardware status", hardware(first, nullptr)},
+      {"configuration", config(first, nullptr)},
   };
   for (const auto& [name, loss] : losses) {
     SCOPED_TRACE(name);
@@ -217,6 +218,8 @@ TEST_F(GuestSubIntf, GivesUpItsDeviceAndVlanIdWithAnyOfItsEntries) {
     EXPECT_EQ(device("et1.1"), "none");
     EXPECT_EQ(device("et1.2"), "10 up");
     EXPECT_EQ(statusOf(second), "up");
+    // An entry that stays names no device.
+    EXPECT_NE(statusOf(first, "deviceName"), "et1.1");
     sw->restart();
     EXPECT_EQ(device("et1.1"), "none");
     EXPECT_EQ(device("et1.2"), "10 up");

@@ -86,6 +86,8 @@ TEST_F(GuestVlanIntfRestart, KeepsNoDeviceWhoseStatusEntriesHaveGone) {
     ASSERT_THAT(vlanDevices(), ElementsAre("vlan10 10 up", "vlan20 20 up"));
     sw.patch(loss);
     EXPECT_THAT(vlanDevices(), ElementsAre("vlan20 20 up"));
+    // An entry that stays names no device.
+    EXPECT_NE(sw.get(statusPath, "intfStatus", "Vlan10", "deviceName"), "vlan10");
     sw.restart();
     EXPECT_THAT(vlanDevices(), ElementsAre("vlan20 20 up"));
     sw.patch(restored);

@@ -66,6 +66,7 @@ TEST_F(GuestVlanIntf, DeviceFollowsItsInterfaceForLife) {
   sw.patch(config(10, "null"));
   EXPECT_THAT(vlanDevices(), IsEmpty());
   EXPECT_FALSE(hasCpu(sw, 10));
+  EXPECT_EQ(statusOf(sw, 10, "deviceName"), "");
 }
 
 TEST_F(GuestVlanIntf, CarriesTaggedFrames) {
