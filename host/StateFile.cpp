@@ -21,6 +21,9 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr size_t chunkSize = size_t{64} * 1024;
+// Freeing the blocks of a large file takes a file system tens of milliseconds, and happens on its last close;
+// so a file that a rewrite has replaced is cut down by this much a turn first.
+constexpr off_t retiredSlice = off_t{8} * 1024 * 1024;
 
 // A line that was cut short is no JSON, so one that is has lost only its end.
 std::optional<Json> parseUnlessTorn(std::string_view line) {
@@ -64,6 +67,7 @@ StateFile::StateFile(std::string path, FailureHandler onFailure)
   if (!createDraft()) throw Refusal::fromErrno(path_);
   unlink(draftPath_.c_str());
   rewriteReactor_.onTime(Vek::activityManager().clock(), [this] { startRewrite(); });
+  retiredReactor_.onTime(Vek::activityManager().clock(), [this] { shrinkRetired(); });
 }
 
 void StateFile::load(Runtime& runtime) const {
@@ -169,10 +173,20 @@ void StateFile::endRewrite(const std::string& failure) {
   if (!writeAll(draft_.get(), tail_) || rename(draftPath_.c_str(), realPath_.c_str()) != 0) {
     return giveUpRewrite(std::strerror(errno));
   }
-  file_ = std::move(draft_);
+  retired_ = std::exchange(file_, std::move(draft_));
+  retiredReactor_.timeMinIs(Vek::asSoonAsPossible);
   size_ = compactSize + tail_.size();
   rewriteAt_ = rewriteSizeFor(compactSize);
   release(tail_);
+}
+
+void StateFile::shrinkRetired() {
+  struct stat status {};
+  if (fstat(retired_.get(), &status) == 0 && status.st_size > retiredSlice &&
+      ftruncate(retired_.get(), status.st_size - retiredSlice) == 0) {
+    return retiredReactor_.timeMinIs(Vek::asSoonAsPossible);
+  }
+  retired_.reset();
 }
 
 void StateFile::giveUpRewrite(const std::string& reason) {

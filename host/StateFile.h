@@ -56,6 +56,7 @@ class StateFile : public Zerith::Journal, public Vek::Machine {
   int writeSnapshot(int draft) const;
   void endRewrite(const std::string& failure);
   void giveUpRewrite(const std::string& reason);
+  void shrinkRetired();
 
   std::string path_;
   std::string realPath_;  // A symbolic link stays one.
@@ -72,6 +73,9 @@ class StateFile : public Zerith::Journal, public Vek::Machine {
   Vek::Ptr<ChildTask> snapshot_;
   Vek::FileDescriptor draft_;
   std::string tail_;  // The changes since the snapshot.
+
+  Vek::FileDescriptor retired_;  // The file that a rewrite has replaced, until it is cut down.
+  Vek::ClockReactor retiredReactor_{this};
 };
 
 }  // namespace Host
