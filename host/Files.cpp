@@ -11,7 +11,9 @@
 
 namespace Host {
 
-bool writeAll(int descriptor, std::string_view bytes) {
+bool writeAll(int descriptor, std::string_view bytes) { return writeRest(descriptor, bytes); }
+
+bool writeRest(int descriptor, std::string_view& bytes) {
   while (!bytes.empty()) {
     const ssize_t written = write(descriptor, bytes.data(), bytes.size());
     if (written >= 0) {

@@ -55,6 +55,7 @@ void Server::run() {
   } catch (const AgentBase::StartupError& error) {
     reportRefusal(error.what());
   }
+  if (stateFile_) stateFile_->stopRewriting();
   std::exit(exitStatus);
 }
 
@@ -62,7 +63,9 @@ void Server::start() {
   requireSeparateLog();
   Runtime& runtime = runtime_.emplace(loadAgent(options_.agent, Runtime::agentName));
   if (options_.state) {
-    stateFile_.emplace(*options_.state, [this](const std::string& reason) { fail(reason); });
+    stateFile_ = Vek::make<StateFile>(*options_.state, [this](const std::string& reason, bool isSaved) {
+      isSaved ? reportRefusal(reason) : fail(reason);
+    });
     stateFile_->load(runtime);
   }
   for (const std::string& path : options_.bootFiles) loadBootFile(path);
@@ -74,7 +77,7 @@ void Server::start() {
   runtime.start();
   if (stateFile_) {
     stateFile_->rewrite(runtime.entityManager());
-    runtime.attrLog().journalIs(&*stateFile_);
+    runtime.attrLog().journalIs(stateFile_.get());
   }
   logCopier_->start(runtime.attrLog());
   flushAtExit(runtime.attrLog());

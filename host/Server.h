@@ -41,7 +41,7 @@ class Server : public Vek::Machine {
 
   Options options_;
   std::optional<Runtime> runtime_;
-  std::optional<StateFile> stateFile_;
+  Vek::Ptr<StateFile> stateFile_;
   Vek::Ptr<LogCopier> logCopier_;
   std::optional<RequestHandler> requests_;
   LineReader input_;

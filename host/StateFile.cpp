@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <utility>
@@ -19,6 +21,9 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr size_t chunkSize = size_t{64} * 1024;
+// Freeing the blocks of a large file takes a file system tens of milliseconds, and happens on its last close;
+// so a file that a rewrite has replaced is cut down by this much a turn first.
+constexpr off_t retiredSlice = off_t{8} * 1024 * 1024;
 
 // A line that was cut short is no JSON, so one that is has lost only its end.
 std::optional<Json> parseUnlessTorn(std::string_view line) {
@@ -28,6 +33,26 @@ std::optional<Json> parseUnlessTorn(std::string_view line) {
     return std::nullopt;
   }
 }
+
+// Appends the whole tree at the file's offset. False after a failure, which errno names.
+bool writeTree(int file, const Zerith::EntityManager& entityManager) {
+  std::string chunk;
+  bool isWritten = true;
+  Zerith::PatchWriter(entityManager).writeTree([&](std::string_view line) {
+    if ((chunk += line).size() < chunkSize || !isWritten) return;
+    isWritten = writeAll(file, chunk);
+    chunk.clear();
+  });
+  return isWritten && writeAll(file, chunk);
+}
+
+uint64_t offsetOf(int file) { return static_cast<uint64_t>(lseek(file, 0, SEEK_CUR)); }
+
+uint64_t rewriteSizeFor(uint64_t compactSize) {
+  return std::max(StateFile::smallestRewrite, StateFile::growthFactor * compactSize);
+}
+
+void release(std::string& text) { std::string().swap(text); }
 
 }  // namespace
 
@@ -39,8 +64,10 @@ StateFile::StateFile(std::string path, FailureHandler onFailure)
   realPath_ = fs::weakly_canonical(path_, error);
   if (error) throw Refusal(path_, error.message());
   draftPath_ = realPath_ + ".orvo-draft";
-  createDraft();
+  if (!createDraft()) throw Refusal::fromErrno(path_);
   unlink(draftPath_.c_str());
+  rewriteReactor_.onTime(Vek::activityManager().clock(), [this] { startRewrite(); });
+  retiredReactor_.onTime(Vek::activityManager().clock(), [this] { shrinkRetired(); });
 }
 
 void StateFile::load(Runtime& runtime) const {
@@ -62,53 +89,118 @@ void StateFile::load(Runtime& runtime) const {
 }
 
 void StateFile::rewrite(const Zerith::EntityManager& entityManager) {
+  entityManager_ = &entityManager;
   Vek::FileDescriptor draft = createDraft();
-  try {
-    writeDraft(draft.get(), entityManager);
-    if (fsync(draft.get()) != 0 || rename(draftPath_.c_str(), realPath_.c_str()) != 0) {
-      throw Refusal::fromErrno(path_);
-    }
-  } catch (const Refusal&) {
+  if (!draft) throw Refusal::fromErrno(path_);
+  if (!writeTree(draft.get(), entityManager) || fsync(draft.get()) != 0 ||
+      rename(draftPath_.c_str(), realPath_.c_str()) != 0) {
+    const Refusal failure = Refusal::fromErrno(path_ + ": cannot save the state");
     unlink(draftPath_.c_str());
-    throw;
+    throw failure;
   }
   file_ = std::move(draft);
+  size_ = offsetOf(file_.get());
+  rewriteAt_ = rewriteSizeFor(size_);
 }
 
 void StateFile::append(std::string_view lines) {
   unsaved_ += lines;
+  if (draft_ && (tail_ += lines).size() > largestTail) giveUpRewrite("");
   if (unsaved_.size() >= chunkSize) flush();
 }
 
 void StateFile::flush() {
-  if (file_ && !writeAll(file_.get(), unsaved_)) {
+  if (file_ && !save()) {
     file_.reset();
-    onFailure_(Refusal::fromErrno(path_ + ": cannot save the state").what());
+    onFailure_(Refusal::fromErrno(path_ + ": cannot save the state").what(), false);
   }
   unsaved_.clear();
+  if (file_ && !snapshot_ && size_ > rewriteAt_) rewriteReactor_.timeMinIs(Vek::asSoonAsPossible);
+}
+
+bool StateFile::save() {
+  std::string_view rest = unsaved_;
+  bool isSaved = writeRest(file_.get(), rest);
+  if (!isSaved && errno == ENOSPC && draft_) {
+    // The draft takes the room that the changes need.
+    giveUpRewrite(std::strerror(errno));
+    isSaved = writeRest(file_.get(), rest);
+  }
+  size_ += unsaved_.size() - rest.size();
+  return isSaved;
 }
 
 Vek::FileDescriptor StateFile::createDraft() const {
   // Whatever has that name is a leftover, and must not be written through.
   unlink(draftPath_.c_str());
   Vek::FileDescriptor draft(open(draftPath_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, DEFFILEMODE));
-  if (!draft) throw Refusal::fromErrno(path_);
+  if (!draft) return draft;
   std::error_code error;
   const fs::file_status old = fs::status(realPath_, error);
   if (fs::exists(old)) fchmod(draft.get(), static_cast<mode_t>(old.permissions()));
   return draft;
 }
 
-void StateFile::writeDraft(int draft, const Zerith::EntityManager& entityManager) const {
-  std::string chunk;
-  const auto writeChunk = [&] {
-    if (!writeAll(draft, chunk)) throw Refusal::fromErrno(path_ + ": cannot save the state");
-    chunk.clear();
-  };
-  Zerith::PatchWriter(entityManager).writeTree([&](std::string_view line) {
-    if ((chunk += line).size() >= chunkSize) writeChunk();
-  });
-  writeChunk();
+void StateFile::startRewrite() {
+  if (snapshot_ || !file_ || size_ <= rewriteAt_) return;
+  // The file is whole up to the snapshot's instant, and the tail starts there.
+  flush();
+  draft_ = createDraft();
+  if (!draft_) return giveUpRewrite(std::strerror(errno));
+  const int draft = draft_.get();
+  try {
+    snapshot_ = Vek::make<ChildTask>([this, draft] { return writeSnapshot(draft); },
+                                     [this](const std::string& failure) { endRewrite(failure); });
+  } catch (const Refusal& error) {
+    giveUpRewrite(error.what());
+  }
+}
+
+int StateFile::writeSnapshot(int draft) const {
+  if (writeTree(draft, *entityManager_) && fsync(draft) == 0) return 0;
+  return errno != 0 ? errno : EIO;
+}
+
+void StateFile::endRewrite(const std::string& failure) {
+  snapshot_ = nullptr;
+  if (!draft_) return;
+  if (!failure.empty()) return giveUpRewrite(failure);
+  flush();
+  if (!draft_) return;
+  const uint64_t compactSize = offsetOf(draft_.get());
+  // The child has synced the snapshot. The tail is changes, which are never synced, and the event loop
+  // should not wait for the disk.
+  if (!writeAll(draft_.get(), tail_) || rename(draftPath_.c_str(), realPath_.c_str()) != 0) {
+    return giveUpRewrite(std::strerror(errno));
+  }
+  retired_ = std::exchange(file_, std::move(draft_));
+  retiredReactor_.timeMinIs(Vek::asSoonAsPossible);
+  size_ = compactSize + tail_.size();
+  rewriteAt_ = rewriteSizeFor(compactSize);
+  release(tail_);
+}
+
+void StateFile::shrinkRetired() {
+  struct stat status {};
+  if (fstat(retired_.get(), &status) == 0 && status.st_size > retiredSlice &&
+      ftruncate(retired_.get(), status.st_size - retiredSlice) == 0) {
+    return retiredReactor_.timeMinIs(Vek::asSoonAsPossible);
+  }
+  retired_.reset();
+}
+
+void StateFile::giveUpRewrite(const std::string& reason) {
+  if (snapshot_) snapshot_->kill();
+  if (draft_) {
+    // The child may hold the draft still; emptied, it gives its room back at once.
+    ftruncate(draft_.get(), 0);
+    draft_.reset();
+  }
+  unlink(draftPath_.c_str());
+  release(tail_);
+  rewriteAt_ = growthFactor * size_;
+  if (reason.empty()) return;
+  onFailure_(path_ + ": cannot rewrite the state compactly: " + reason + "; appends to it as it is", true);
 }
 
 }  // namespace Host

@@ -8,8 +8,10 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <stdexcept>
 
@@ -19,6 +21,7 @@ namespace Testing {
 namespace {
 
 constexpr Vek::Seconds longestWait = 120;
+constexpr useconds_t pollInterval = 2000;
 
 void require(bool succeeded, const std::string& what) {
   if (!succeeded) throw std::runtime_error(what);
@@ -123,16 +126,35 @@ int HostProcess::kill(int signal) {
 }
 
 int HostProcess::wait() {
-  constexpr useconds_t step = 2000;
-  for (Vek::Seconds waited = 0; !status_; waited += step * 1e-6) {
+  for (Vek::Seconds waited = 0; !status_; waited += pollInterval * 1e-6) {
     require(waited < longestWait, "orvo-host does not end");
     if (int status = 0; waitpid(pid_, &status, WNOHANG) == pid_) {
       status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     } else {
-      usleep(step);
+      usleep(pollInterval);
     }
   }
   return *status_;
+}
+
+std::vector<pid_t> HostProcess::children() const {
+  const std::string pid = std::to_string(pid_);
+  std::istringstream list(fileText("/proc/" + pid + "/task/" + pid + "/children"));
+  return {std::istream_iterator<pid_t>(list), std::istream_iterator<pid_t>()};
+}
+
+int HostProcess::threadCount() const {
+  const std::string status = fileText("/proc/" + std::to_string(pid_) + "/status");
+  const size_t field = status.find("\nThreads:");
+  require(field != std::string::npos, "orvo-host has no status");
+  return std::stoi(status.substr(field + std::strlen("\nThreads:")));
+}
+
+void HostProcess::awaitChildren() const {
+  for (Vek::Seconds waited = 0; !children().empty(); waited += pollInterval * 1e-6) {
+    require(waited < longestWait, "the children of orvo-host do not end");
+    usleep(pollInterval);
+  }
 }
 
 }  // namespace Testing

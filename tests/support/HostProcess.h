@@ -65,6 +65,12 @@ class HostProcess {
   // Its standard error so far.
   std::string errors() const { return fileText(scratch_ / "stderr"); }
 
+  // Its own processes and threads, as they are now.
+  std::vector<pid_t> children() const;
+  int threadCount() const;
+  // Until it has reaped all its children.
+  void awaitChildren() const;
+
  private:
   TempDir scratch_;
   pid_t pid_ = -1;
