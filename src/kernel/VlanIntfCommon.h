@@ -84,6 +84,8 @@ class VlanIntfCommon : public Vek::Machine {
   void doDestroyVlanDevice(const Vek::String8& name, const Vek::Ptr<Interface::IntfStatusLocal>& statusLocal);
   // For an interface that goes away: takes it out of `intf` and of every queue. Its device stays.
   void forgetIntf(Lanx::IntfId intfId);
+  // A status entry names the interface's device only while there is one. `status` may be null.
+  void clearDeviceName(Interface::EthIntfStatus* status) const;
 
   void handleMacAddr(bool initialized, Lanx::IntfId intfId, const Vek::String8& deviceName);
   // Ends the process on any failure but a missing device or a base device that is down.

@@ -39,8 +39,10 @@ bool VlanIntfCommon::doEvaluateInterfaceConfigurationWithRetval(
   prepNs(device.ns);
   if (nsSocketFd(device.ns) == noSocket) {
     // Until its namespace is made, the interface has no device, as at a fresh start.
-    if (!namespaceExists(device.ns) && hasKernelDevice(intfId))
+    if (!namespaceExists(device.ns) && hasKernelDevice(intfId)) {
       doDestroyVlanDevice(deviceName, intfStatusLocal);
+      clearDeviceName(intfStatus.get());
+    }
     return handleNoSocket(device.ns);
   }
   traceSourceNamespace(*intfStatusLocal);
@@ -48,10 +50,12 @@ bool VlanIntfCommon::doEvaluateInterfaceConfigurationWithRetval(
   if (vlanId == 0) {
     FAST_TRACE(8, "vlan create not needed in dstNs ", device.ns, " vlanId ", vlanId);
     doDestroyVlanDevice(deviceName, intfStatusLocal);
+    clearDeviceName(intfStatus.get());
     continueProcessingIs(true);
     return true;
   }
   const bool done = doPlaceDevice(device, intfStatusLocal);
+  if (!hasKernelDevice(intfId)) clearDeviceName(intfStatus.get());
   // Not only while the fabric device is up: a device's address must not depend on when it was made.
   if (continueProcessing() && hasBridgeMacAddr()) doPublishDevice(device, *intfStatus);
   return done;
@@ -112,6 +116,10 @@ bool VlanIntfCommon::handleCreateFailure(const WantedDevice& device, VlanCreateS
   FAST_RECORD(8, "vlan create error in dstNs. No retry. NS ", device.ns, " vlanId ", device.vlanId,
               " retval ", status);
   return true;
+}
+
+void VlanIntfCommon::clearDeviceName(Interface::EthIntfStatus* status) const {
+  if (status && !isStandbyMode()) status->deviceNameIs({});
 }
 
 void VlanIntfCommon::doPublishDevice(const WantedDevice& device, Interface::EthIntfStatus& intfStatus) {

@@ -76,12 +76,7 @@ void SubIntfSm::VekSubIntfConfig::doWithdraw() {
   if (subIntfSm_->hasKernelDevice(intfId())) {
     subIntfSm_->doDestroyVlanDevice(deviceName_, subIntfStatusLocal());
   }
-  doClearDeviceName();
-}
-
-// The status entry may outlive the device, and must not name it then.
-void SubIntfSm::VekSubIntfConfig::doClearDeviceName() {
-  if (subIntfStatus() && !subIntfSm_->isStandbyMode()) subIntfStatus()->deviceNameIs({});
+  subIntfSm_->clearDeviceName(subIntfStatus());
 }
 
 void SubIntfSm::VekSubIntfConfig::doEvaluateInterfaceConfiguration() {
@@ -206,7 +201,7 @@ void SubIntfSm::VekSubIntfConfig::doPrepareToDie() {
     if (parent->subIntf().empty()) subIntfSm_->parentIntfDel(parentIntfId());
   }
   subIntfSm_->maybeDestroyDevice(intfId());
-  if (!subIntfSm_->hasKernelDevice(intfId())) doClearDeviceName();
+  if (!subIntfSm_->hasKernelDevice(intfId())) subIntfSm_->clearDeviceName(subIntfStatus());
   registeredIs(false);
   // However its entries go, a subinterface that has gone holds no boot stage.
   waitsForHardwareIs(false);

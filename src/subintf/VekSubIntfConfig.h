@@ -49,7 +49,6 @@ class SubIntfSm::VekSubIntfConfig : public Vek::Machine {
   // Whether the directories hold its status, status-local and hardware-status entries.
   bool hasStatusEntries() const;
   void doWithdraw();
-  void doClearDeviceName();
   bool isCopied() const;
   void setVlanId(uint16_t vlanId);
   void registeredIs(bool registered);

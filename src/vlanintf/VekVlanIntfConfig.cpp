@@ -99,15 +99,10 @@ void VlanIntfSm::VekVlanIntfConfig::doWithdraw() {
   if (vlanIntfSm_->hasKernelDevice(intfId())) {
     vlanIntfSm_->doDestroyVlanDevice(Lanx::deviceName(intfId()), vlanIntfStatusLocal());
   }
-  doClearDeviceName();
+  vlanIntfSm_->clearDeviceName(vlanIntfStatus());
   deviceName_.clear();
   vlanIntfStatusIs(nullptr);
   vlanIntfStatusLocalIs(nullptr);
-}
-
-// The status entry may stay with another configuration, or with none, and must not name a device it lacks.
-void VlanIntfSm::VekVlanIntfConfig::doClearDeviceName() {
-  if (vlanIntfStatus() && !vlanIntfSm_->isStandbyMode()) vlanIntfStatus()->deviceNameIs({});
 }
 
 void VlanIntfSm::VekVlanIntfConfig::doEvaluateInterfaceConfiguration() {
@@ -174,7 +169,7 @@ void VlanIntfSm::VekVlanIntfConfig::doPrepareToDie() {
     vlanIntfSm_->forgetIntf(intfId());
     vlanIntfSm_->doDestroyVlanDevice(deviceName_, vlanIntfStatusLocal());
     vlanIntfStatusLocal()->netNsNameIs(Lanx::DEFAULT_NS);
-    doClearDeviceName();
+    vlanIntfSm_->clearDeviceName(vlanIntfStatus());
     preparedToDie_ = true;
   }
   // Another configuration may take its place, or none.

@@ -39,7 +39,6 @@ class VlanIntfSm::VekVlanIntfConfig : public Vek::Machine {
   template <class Entry>
   bool isOurs(const Entry* entry) const;
   void doWithdraw();
-  void doClearDeviceName();
   void handleEnabled();
   void handleMtu();
   int nsSocketFd(const char* operation) const;

@@ -152,6 +152,7 @@ TEST_F(GuestSubIntf, DeviceWaitsForItsNamespaceWithoutStayingElsewhereAndComesSh
   boot(subIntf(first, 10));
   sw->patch(inNamespace(first, "red"));
   EXPECT_EQ(device("et1.1"), "none");
+  EXPECT_EQ(statusOf(first, "deviceName"), "");
   sw->patch(config(first, {{"enabledStateLocal", "shutdown"}}));
   ip("netns add red");
   sw->settle();

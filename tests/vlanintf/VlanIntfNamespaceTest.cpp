@@ -53,6 +53,7 @@ TEST_F(GuestVlanIntfNamespace, DeviceWaitsForItsNamespaceWithoutStayingElsewhere
     sw.patch(inNamespace(10, ns));
     EXPECT_TRUE(sw.agent().vlanIntfSm()->retryIntfCollection().empty()) << ns;
     EXPECT_THAT(vlanDevices(), ElementsAre("vlan20 20 up")) << ns;
+    EXPECT_EQ(sw.get(statusPath, "intfStatus", "Vlan10", "deviceName"), "") << ns;
   }
   sw.patch(config(10, R"({"addr": "02:00:00:00:00:04"})"));
   sw.restart();
