@@ -126,6 +126,7 @@ void Manager::enter(const Netlink::Link& link) {
   const bool isNew = known == interfaceByIfindex_.end() || !describes(link, *known->second);
   const Vek::Ptr<Interface> interface = isNew ? Vek::make<Interface>(link.name) : known->second;
   interface->flagsIs(link.flags);
+  interface->mtuIs(link.mtu);
   if (!isNew) return;
 
   remove(link.ifindex);
