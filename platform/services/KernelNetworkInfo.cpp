@@ -33,6 +33,11 @@ bool describes(const Netlink::Link& link, const Interface& interface) {
 
 }  // namespace
 
+uint32_t Root::mtuOf(const Vek::String8& name) const {
+  const Vek::Ptr<Interface> interface = interfaceByName(name);
+  return interface ? interface->mtu() : 0;
+}
+
 Vek::Ptr<Root> rootFactory(Vek::Name name) { return Vek::make<Root>(std::move(name)); }
 
 Vek::Ptr<Manager> managerFactory(const Vek::Ptr<Root>& root, const Lanx::NamespaceName& ns) {

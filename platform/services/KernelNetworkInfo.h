@@ -31,6 +31,9 @@ class Interface : public Vek::Entry<Vek::String8> {
 class Root : public Vek::Entity {
   VEK_ENTITY(KernelNetworkInfo::Root, Entity);
   VEK_REFERENCES(Vek::String8, Interface, interfaceByName, InterfaceByName);
+
+  // 0 while there is no such device.
+  uint32_t mtuOf(const Vek::String8& name) const;
 };
 
 // Keeps a root equal to the devices of one namespace, from the moment it is built. Its sockets keep that

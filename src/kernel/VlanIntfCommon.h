@@ -97,7 +97,8 @@ class VlanIntfCommon : public Vek::Machine {
   void setInterfaceUpOrDown(const Vek::String8& name, bool up, int fd);
   // For a device that may be gone, or may be stuck where it is because its namespace is missing.
   void maybeSetDeviceDown(const Vek::String8& name);
-  void doSyncMtu(const Vek::String8& deviceName, const Interface::IntfConfig& config,
+  // `baseMtu` is that of the device's base device, or 0 while there is none.
+  void doSyncMtu(const Vek::String8& deviceName, uint32_t baseMtu, const Interface::IntfConfig& config,
                  Interface::IntfStatus& status, const Interface::IntfStatusLocal& statusLocal, int fd);
   // Writes the hardware's limit into the status, except in standby.
   void doSyncMaxMtu(Interface::IntfStatus& status) const;

@@ -82,6 +82,7 @@ TEST(GuestBaseMtu, DeviceHasAFreshStartsMtuAfterItsBaseChanges) {
       {"base low at the start, then raised", 9000, {1500, 9000}},
       {"base lowered, then raised again", 9000, {9000, 1500, 9000}},
       {"base above the configured MTU, then less above", 3000, {1500, 9000, 4000}},
+      {"base raised, but not as far as the configured MTU", 9000, {1500, 4000}},
   };
   for (const DeviceKind& kind : kinds) {
     for (const auto& each : cases) {
