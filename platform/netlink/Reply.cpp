@@ -135,6 +135,7 @@ std::optional<Link> readLink(const Message& message) {
   const Bytes linkInfo = findAttribute(attributes, IFLA_LINKINFO);
   Link link{.ifindex = info.ifi_index,
             .flags = info.ifi_flags,
+            .mtu = read<uint32_t>(findAttribute(attributes, IFLA_MTU)),
             .name = std::string(readText(findAttribute(attributes, IFLA_IFNAME))),
             .kind = std::string(readText(findAttribute(linkInfo, IFLA_INFO_KIND))),
             .parentNamespaceId = readId(findAttribute(attributes, IFLA_LINK_NETNSID))};

@@ -62,6 +62,7 @@ std::optional<Outcome> readAnswer(const Datagram& datagram, uint32_t sequence, c
 struct Link {
   int32_t ifindex = 0;
   uint32_t flags = 0;
+  uint32_t mtu = 0;
   std::string name;
   std::string kind;
   uint16_t vlanId = 0;

@@ -33,6 +33,11 @@ bool describes(const Netlink::Link& link, const Interface& interface) {
 
 }  // namespace
 
+uint32_t Root::mtuOf(const Vek::String8& name) const {
+  const Vek::Ptr<Interface> interface = interfaceByName(name);
+  return interface ? interface->mtu() : 0;
+}
+
 Vek::Ptr<Root> rootFactory(Vek::Name name) { return Vek::make<Root>(std::move(name)); }
 
 Vek::Ptr<Manager> managerFactory(const Vek::Ptr<Root>& root, const Lanx::NamespaceName& ns) {
@@ -126,6 +131,7 @@ void Manager::enter(const Netlink::Link& link) {
   const bool isNew = known == interfaceByIfindex_.end() || !describes(link, *known->second);
   const Vek::Ptr<Interface> interface = isNew ? Vek::make<Interface>(link.name) : known->second;
   interface->flagsIs(link.flags);
+  interface->mtuIs(link.mtu);
   if (!isNew) return;
 
   remove(link.ifindex);

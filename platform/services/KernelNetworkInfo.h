@@ -13,14 +13,15 @@
 
 namespace KernelNetworkInfo {
 
-// One kernel device, complete when it is announced. A change of flags keeps it; a device that is made anew or
-// renamed gets a new entity.
+// One kernel device, complete when it is announced. A change of flags or MTU keeps it; a device that is made
+// anew or renamed gets a new entity.
 class Interface : public Vek::Entry<Vek::String8> {
   VEK_ENTITY(KernelNetworkInfo::Interface, Entry);
   VEK_KEY(ifName);
   VEK_ATTRIBUTE(int32_t, ifindex, Ifindex);
   // IFF_UP and the like.
   VEK_ATTRIBUTE(uint32_t, flags, Flags);
+  VEK_ATTRIBUTE(uint32_t, mtu, Mtu);
   // "vlan", "veth" and so on; empty for hardware.
   VEK_ATTRIBUTE(Vek::String8, kind, Kind);
   // 0 for any other kind than "vlan".
@@ -30,6 +31,9 @@ class Interface : public Vek::Entry<Vek::String8> {
 class Root : public Vek::Entity {
   VEK_ENTITY(KernelNetworkInfo::Root, Entity);
   VEK_REFERENCES(Vek::String8, Interface, interfaceByName, InterfaceByName);
+
+  // 0 while there is no such device.
+  uint32_t mtuOf(const Vek::String8& name) const;
 };
 
 // Keeps a root equal to the devices of one namespace, from the moment it is built. Its sockets keep that

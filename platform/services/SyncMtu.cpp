@@ -34,9 +34,12 @@ std::optional<uint32_t> setDeviceMtu(int socket, const Vek::String8& name, uint3
 }  // namespace
 
 bool syncMtu(const Vek::Ptr<IntfStatus>& status, const Vek::PtrConst<IntfStatusLocal>& statusLocal,
-             const Vek::PtrConst<IntfConfig>& config, bool active, bool setDevice, int socket) {
-  const bool limited = status && status->maxMtu() != 0;
-  const uint32_t mtu = limited ? std::min(config->mtu(), status->maxMtu()) : config->mtu();
+             const Vek::PtrConst<IntfConfig>& config, bool active, bool setDevice, int socket,
+             uint32_t baseMtu) {
+  uint32_t mtu = config->mtu();
+  if (status && status->maxMtu() != 0) mtu = std::min(mtu, status->maxMtu());
+  // The kernel refuses a VLAN device more, but takes as much.
+  if (baseMtu != 0) mtu = std::min(mtu, baseMtu);
 
   const Vek::String8 name = Lanx::deviceName(config->intfId());
   const std::optional<uint32_t> deviceMtu = setDevice ? setDeviceMtu(socket, name, mtu) : mtu;

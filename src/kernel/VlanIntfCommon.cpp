@@ -16,6 +16,7 @@ class IdleVlanIntfCommon : public VlanIntfCommon {
  private:
   TraceNames traceNames() const override { return {"VlanIntfCommon", "intfStatus"}; }
   void doEvaluateInterfaceConfiguration(Lanx::IntfId) override {}
+  void doSyncQueuedMtu(Lanx::IntfId) override {}
   bool retryNeeded(Lanx::IntfId) override { return false; }
   void handleTakeover() override {}
   Lanx::EthAddr getIntfMacAddr(Lanx::IntfId) const override { return bridgingConfig()->bridgeMacAddr(); }

@@ -23,6 +23,10 @@ class Agent;
 // its kernel VLAN device, with the right VLAN id, base device, namespace and address, and deletes the devices
 // that nothing wants. A device that is right is never touched.
 class VlanIntfCommon : public Vek::Machine {
+ public:
+  // What an interface waits for in the work queue. An evaluation ends with the MTU, so it covers the other.
+  enum class QueuedWork : uint8_t { mtu, evaluation };
+
   VEK_INPUT(Bridging::Config, bridgingConfig);
   VEK_INPUT(const Bridging::HwCapabilities, bridgingHwCapabilities);
   VEK_STATE(bool, initialized);
@@ -33,7 +37,7 @@ class VlanIntfCommon : public Vek::Machine {
   VEK_TABLE(Vek::String8, uint16_t, deviceVlanId);
   // The interfaces that the subclass has set up; those that wait for the work queue; those that failed.
   VEK_TABLE(Lanx::IntfId, bool, intf);
-  VEK_TABLE(Lanx::IntfId, bool, intfBackLog);
+  VEK_TABLE(Lanx::IntfId, QueuedWork, intfBackLog);
   VEK_TABLE(Lanx::IntfId, bool, retryIntfCollection);
   VEK_STATE(Lanx::IntfId, retryBookmark);
 
@@ -65,6 +69,9 @@ class VlanIntfCommon : public Vek::Machine {
   // Puts one interface, or all of `intf`, into the work queue and arms its clock.
   void queueIntf(Lanx::IntfId intfId);
   void evaluateInterfaceConfiguration();
+  // The same for the MTU alone, as when a base device's MTU changes.
+  void queueMtu(Lanx::IntfId intfId);
+  void queueAllMtus();
   void addIntfToRetryCollection(Lanx::IntfId intfId, const Vek::String8& deviceName);
 
   // Creates, adopts, moves or rebuilds the device, or deletes it for VLAN id 0, and sets continueProcessing.
@@ -92,7 +99,8 @@ class VlanIntfCommon : public Vek::Machine {
   void setInterfaceUpOrDown(const Vek::String8& name, bool up, int fd);
   // For a device that may be gone, or may be stuck where it is because its namespace is missing.
   void maybeSetDeviceDown(const Vek::String8& name);
-  void doSyncMtu(const Vek::String8& deviceName, const Interface::IntfConfig& config,
+  // `baseMtu` is that of the device's base device, or 0 while there is none.
+  void doSyncMtu(const Vek::String8& deviceName, uint32_t baseMtu, const Interface::IntfConfig& config,
                  Interface::IntfStatus& status, const Interface::IntfStatusLocal& statusLocal, int fd);
   // Writes the hardware's limit into the status, except in standby.
   void doSyncMaxMtu(Interface::IntfStatus& status) const;
@@ -121,6 +129,8 @@ class VlanIntfCommon : public Vek::Machine {
   virtual void doEvaluateInterfaceConfiguration(Lanx::IntfId intfId) = 0;
   // The interface's turn in the work queue.
   virtual void doEvaluateQueuedIntf(Lanx::IntfId intfId) { doEvaluateInterfaceConfiguration(intfId); }
+  // Its turn when only its MTU waits: the device gets the configured MTU as far as its base allows.
+  virtual void doSyncQueuedMtu(Lanx::IntfId intfId) = 0;
   // Evaluates the interface once more; true keeps it waiting for another retry.
   virtual bool retryNeeded(Lanx::IntfId intfId) = 0;
   // Standby has ended.

@@ -120,11 +120,11 @@ void VlanIntfCommon::setIntfAddr(Lanx::IntfId intfId, const Lanx::EthAddr& intfM
   status->routedAddrIs(intfMacAddr);
 }
 
-void VlanIntfCommon::doSyncMtu(const Vek::String8& deviceName, const Interface::IntfConfig& config,
-                               Interface::IntfStatus& status, const Interface::IntfStatusLocal& statusLocal,
-                               int fd) {
+void VlanIntfCommon::doSyncMtu(const Vek::String8& deviceName, uint32_t baseMtu,
+                               const Interface::IntfConfig& config, Interface::IntfStatus& status,
+                               const Interface::IntfStatusLocal& statusLocal, int fd) {
   const bool hasDevice = deviceVlanId(deviceName) != 0;
-  if (!Interface::syncMtu(&status, &statusLocal, &config, !isStandbyMode(), hasDevice, fd)) {
+  if (!Interface::syncMtu(&status, &statusLocal, &config, !isStandbyMode(), hasDevice, fd, baseMtu)) {
     FAST_TRACE(0, "Error setting the link mtu for interface ", config.intfId());
   }
 }

@@ -15,14 +15,24 @@ constexpr Vek::Seconds retryFollowUpDelay = 0.5;
 }  // namespace
 
 void VlanIntfCommon::queueIntf(Lanx::IntfId intfId) {
-  intfBackLogIs(intfId, true);
+  intfBackLogIs(intfId, QueuedWork::evaluation);
   armIntfConfigClock();
 }
 
 void VlanIntfCommon::evaluateInterfaceConfiguration() {
   FAST_TRACE(8, "VlanIntfCommon::evaluateInterfaceConfiguration()");
-  for (const auto& [intfId, member] : intf()) intfBackLogIs(intfId, true);
+  for (const auto& [intfId, member] : intf()) intfBackLogIs(intfId, QueuedWork::evaluation);
   armIntfConfigClock();
+}
+
+void VlanIntfCommon::queueMtu(Lanx::IntfId intfId) {
+  if (!intfBackLog().contains(intfId)) intfBackLogIs(intfId, QueuedWork::mtu);
+  armIntfConfigClock();
+}
+
+void VlanIntfCommon::queueAllMtus() {
+  FAST_TRACE(8, "VlanIntfCommon::queueAllMtus()");
+  for (const auto& [intfId, member] : intf()) queueMtu(intfId);
 }
 
 void VlanIntfCommon::forgetIntf(Lanx::IntfId intfId) {
@@ -36,12 +46,16 @@ void VlanIntfCommon::forgetIntf(Lanx::IntfId intfId) {
 void VlanIntfCommon::handleIntfConfigClock() {
   FAST_TRACE(8, traceNames().machine, "::handleIntfConfigClock()");
   const Vek::Seconds deadline = Vek::now() + timeSlice;
-  for (const auto& [intfId, queued] : intfBackLog()) {
+  for (const auto& [intfId, work] : intfBackLog()) {
     if (Vek::now() > deadline) {
       FAST_TRACE(7, "Pausing intfBackLog processing at ", intfId);
       break;
     }
-    doEvaluateQueuedIntf(intfId);
+    if (work == QueuedWork::evaluation) {
+      doEvaluateQueuedIntf(intfId);
+    } else {
+      doSyncQueuedMtu(intfId);
+    }
     intfBackLogDel(intfId);
   }
   if (!intfBackLog().empty()) armIntfConfigClock();

@@ -204,6 +204,10 @@ void SubIntfSm::doEvaluateQueuedIntf(IntfId intfId) {
   if (const auto parent = parentIntf(subIntf->parentIntfId())) parent->allQueuedIs(false);
 }
 
+void SubIntfSm::doSyncQueuedMtu(IntfId intfId) {
+  if (const auto subIntf = subIntfConfig(intfId)) subIntf->handleMtu();
+}
+
 bool SubIntfSm::retryNeeded(IntfId intfId) {
   const auto subIntf = subIntfConfig(intfId);
   if (!subIntf) return false;

@@ -68,6 +68,7 @@ class SubIntfSm : public VlanIntfCommon {
 
   TraceNames traceNames() const override { return {"SubIntfSm", "subIntfStatus"}; }
   void doEvaluateQueuedIntf(Lanx::IntfId intfId) override;
+  void doSyncQueuedMtu(Lanx::IntfId intfId) override;
   bool retryNeeded(Lanx::IntfId intfId) override;
   void handleTakeover() override { queueAllSubIntfs(); }
   Lanx::EthAddr getIntfMacAddr(Lanx::IntfId intfId) const override;

@@ -8,7 +8,8 @@ namespace Orvo {
 
 SubIntfSm::SubIntfsUnderParent::SubIntfsUnderParent(Lanx::IntfId parentIntfId, SubIntfSm* subIntfSm)
     : parentIntfId_(parentIntfId), subIntfSm_(subIntfSm) {
-  device_.on(KernelNetworkInfo::Interface::onFlags, [this] { handleFlags(); });
+  device_.on(KernelNetworkInfo::Interface::onFlags, [this] { handleFlags(); })
+      .on(KernelNetworkInfo::Interface::onMtu, [this] { handleMtu(); });
   doFindDevice();
 }
 
@@ -25,6 +26,13 @@ bool SubIntfSm::SubIntfsUnderParent::isDeviceUp() const {
 void SubIntfSm::SubIntfsUnderParent::handleFlags() {
   const bool wasUp = std::exchange(deviceUp_, isDeviceUp());
   if (deviceUp_ && !wasUp) subIntfSm_->handleParentIntfUpdate(parentIntfId_);
+}
+
+// The kernel lowers the devices with their base, but raises none of them. Those that wait for an evaluation
+// get their MTU there.
+void SubIntfSm::SubIntfsUnderParent::handleMtu() {
+  if (allQueued()) return;
+  for (const auto& [intfId, member] : subIntf()) subIntfSm_->queueMtu(intfId);
 }
 
 }  // namespace Orvo

@@ -19,6 +19,7 @@ class SubIntfSm::SubIntfsUnderParent : public Vek::Machine {
  private:
   bool isDeviceUp() const;
   void handleFlags();
+  void handleMtu();
 
   Lanx::IntfId parentIntfId_;
   SubIntfSm* subIntfSm_;

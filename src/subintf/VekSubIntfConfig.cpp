@@ -171,7 +171,8 @@ int SubIntfSm::VekSubIntfConfig::nsSocketFd(const char* operation) const {
 
 void SubIntfSm::VekSubIntfConfig::handleMtu() {
   if (!initialized() || !isCopied()) return;
-  subIntfSm_->doSyncMtu(deviceName_, *config(), *subIntfStatus(), *subIntfStatusLocal(),
+  const uint32_t baseMtu = subIntfSm_->kernelIntfCollection()->mtuOf(kernelDeviceName(parentIntfId()));
+  subIntfSm_->doSyncMtu(deviceName_, baseMtu, *config(), *subIntfStatus(), *subIntfStatusLocal(),
                         nsSocketFd(__func__));
 }
 

@@ -28,6 +28,7 @@ class SubIntfSm::VekSubIntfConfig : public Vek::Machine {
   void doEvaluateInterfaceConfiguration();
   // False asks for a retry.
   bool doEvaluateInterfaceConfigurationWithRetval();
+  void handleMtu();
 
  private:
   struct Decision {
@@ -39,7 +40,6 @@ class SubIntfSm::VekSubIntfConfig : public Vek::Machine {
   void onAdded() override { handleInitialized(); }
   void onRemoved() override { doPrepareToDie(); }
 
-  void handleMtu();
   void handleMacAddr();
   void handleHardwareStatus();
   void handleOperStatusOnStandby();

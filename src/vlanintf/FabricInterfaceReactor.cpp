@@ -11,9 +11,9 @@ namespace Orvo {
 VlanIntfSm::FabricInterfaceReactor::FabricInterfaceReactor(
     const Vek::PtrConst<KernelNetworkInfo::Interface>& fabricInterface, VlanIntfSm* vlanIntfSm)
     : vlanIntfSm_(vlanIntfSm) {
-  fabricInterface_.watch(fabricInterface).on(KernelNetworkInfo::Interface::onFlags, [this] {
-    handleFlags();
-  });
+  fabricInterface_.watch(fabricInterface)
+      .on(KernelNetworkInfo::Interface::onFlags, [this] { handleFlags(); })
+      .on(KernelNetworkInfo::Interface::onMtu, [this] { handleMtu(); });
   handleInitialized();
 }
 
@@ -31,6 +31,12 @@ void VlanIntfSm::FabricInterfaceReactor::handleFlags() {
   if (ifUp == vlanIntfSm_->fabricUp()) return;
   vlanIntfSm_->fabricUpIs(ifUp);
   if (ifUp) vlanIntfSm_->evaluateInterfaceConfiguration();
+}
+
+// The kernel lowers the devices with their base, but raises none of them.
+void VlanIntfSm::FabricInterfaceReactor::handleMtu() {
+  FAST_TRACE(8, "VlanIntfSm::FabricInterfaceReactor::handleMtu() mtu=", fabricInterface()->mtu());
+  vlanIntfSm_->queueAllMtus();
 }
 
 Vek::Ptr<VlanIntfSm::FabricInterfaceReactor> VlanIntfSm::fabricInterfaceReactorFactory(

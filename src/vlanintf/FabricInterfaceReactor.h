@@ -5,7 +5,7 @@
 namespace Orvo {
 
 // Keeps `fabricUp` equal to the fabric device's up flag, and has every VLAN interface evaluated when it
-// rises.
+// rises. When the fabric device's MTU changes, every VLAN interface takes its own again.
 class VlanIntfSm::FabricInterfaceReactor : public Vek::Machine {
   VEK_INPUT(const KernelNetworkInfo::Interface, fabricInterface);
 
@@ -15,6 +15,7 @@ class VlanIntfSm::FabricInterfaceReactor : public Vek::Machine {
  private:
   void handleInitialized();
   void handleFlags();
+  void handleMtu();
 
   VlanIntfSm* vlanIntfSm_;
 };

@@ -147,7 +147,8 @@ void VlanIntfSm::VekVlanIntfConfig::doSyncUpOrDown() {
 void VlanIntfSm::VekVlanIntfConfig::handleMtu() {
   if (!initialized()) return;
   FAST_TRACE(8, "VlanIntfSm(", intfId(), ")::handleMtu()");
-  vlanIntfSm_->doSyncMtu(deviceName_, *config(), *vlanIntfStatus(), *vlanIntfStatusLocal(),
+  const uint32_t baseMtu = vlanIntfSm_->kernelIntfCollection()->mtuOf(vlanIntfSm_->fabricDeviceName());
+  vlanIntfSm_->doSyncMtu(deviceName_, baseMtu, *config(), *vlanIntfStatus(), *vlanIntfStatusLocal(),
                          nsSocketFd(__func__));
 }
 

@@ -18,6 +18,7 @@ class VlanIntfSm::VekVlanIntfConfig : public Vek::Machine {
   void handleIntfStatusChanged();
   void handleIntfStatusLocalChanged();
   void handleMacAddr();
+  void handleMtu();
   // Up while it is enabled and its VLAN is no private-VLAN secondary.
   void doSyncUpOrDown();
 
@@ -40,7 +41,6 @@ class VlanIntfSm::VekVlanIntfConfig : public Vek::Machine {
   bool isOurs(const Entry* entry) const;
   void doWithdraw();
   void handleEnabled();
-  void handleMtu();
   int nsSocketFd(const char* operation) const;
 
   // The entries in the directories, which count only once they are marked with the configuration's source.

@@ -71,6 +71,7 @@ class VlanIntfSm : public VlanIntfCommon {
 
   TraceNames traceNames() const override { return {"VlanIntfSm", "vlanIntfStatus"}; }
   void doEvaluateInterfaceConfiguration(Lanx::IntfId intfId) override;
+  void doSyncQueuedMtu(Lanx::IntfId intfId) override;
   bool retryNeeded(Lanx::IntfId intfId) override;
   void handleTakeover() override;
   Lanx::EthAddr getIntfMacAddr(Lanx::IntfId intfId) const override;

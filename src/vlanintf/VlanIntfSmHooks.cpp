@@ -13,6 +13,10 @@ void VlanIntfSm::doEvaluateInterfaceConfiguration(Lanx::IntfId intfId) {
   if (const auto intfSm = vlanIntfConfig(intfId)) intfSm->doEvaluateInterfaceConfiguration();
 }
 
+void VlanIntfSm::doSyncQueuedMtu(Lanx::IntfId intfId) {
+  if (const auto intfSm = vlanIntfConfig(intfId)) intfSm->handleMtu();
+}
+
 bool VlanIntfSm::retryNeeded(Lanx::IntfId intfId) {
   const auto intfSm = vlanIntfConfig(intfId);
   return intfSm && !intfSm->doEvaluateInterfaceConfigurationWithRetval();

@@ -3,6 +3,7 @@
 
 #include <future>
 #include <map>
+#include <tuple>
 
 #include "services/KernelNetworkInfo.h"
 #include "support/Kernel.h"
@@ -13,7 +14,7 @@ using Kernel::ip;
 
 class KernelNetworkInfoTest : public testing::Test {
  protected:
-  using Devices = std::map<std::string, std::pair<int, bool>>;  // Index and up flag, by name.
+  using Devices = std::map<std::string, std::tuple<int, bool, int>>;  // Index, up flag and MTU, by name.
 
   KernelNetworkInfoTest() { Kernel::freshNetwork(); }
 
@@ -29,7 +30,7 @@ class KernelNetworkInfoTest : public testing::Test {
   Devices known() const {
     Devices devices;
     for (const auto& [name, device] : root->interfaceByName()) {
-      devices[name] = {device->ifindex(), device->flags() & IFF_UP};
+      devices[name] = {device->ifindex(), device->flags() & IFF_UP, device->mtu()};
     }
     return devices;
   }
@@ -37,7 +38,7 @@ class KernelNetworkInfoTest : public testing::Test {
   static Devices actual(const char* ns = "") {
     Devices devices;
     for (const auto& link : Kernel::links(ns))
-      devices[link["ifname"]] = {link["ifindex"], Kernel::isUp(link)};
+      devices[link["ifname"]] = {link["ifindex"], Kernel::isUp(link), link["mtu"]};
     return devices;
   }
 
@@ -63,6 +64,7 @@ TEST_F(KernelNetworkInfoTest, KeepsAnEntityForAsLongAsItsDevice) {
     bool sameEntity;
   } steps[] = {
       {"link set port up", true},
+      {"link set port mtu 1400", true},
       {"link del port\nlink add port type veth peer name twin", false},
       {"link set port name other\nlink set twin name port", false},
       {"link set port netns red", false},

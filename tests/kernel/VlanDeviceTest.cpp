@@ -124,7 +124,7 @@ TEST_F(VlanDeviceTest, NeverCutsANameToThatOfAnotherDevice) {
   EXPECT_EQ(errno, ENAMETOOLONG);
   const auto config = Vek::make<Interface::IntfConfig>(Lanx::IntfId("Ethernet255/128/8.9999"));
   config->mtuIs(1400);
-  EXPECT_FALSE(Interface::syncMtu(nullptr, nullptr, config, true, true, control.get()));
+  EXPECT_FALSE(Interface::syncMtu(nullptr, nullptr, config, true, true, control.get(), 0));
   EXPECT_EQ(Kernel::link("et255_128_8.999"), before);
 }
 
@@ -134,20 +134,22 @@ TEST_F(VlanDeviceTest, SyncsTheMtu) {
   const auto status = Vek::make<Interface::IntfStatus>(Lanx::IntfId("Vlan10"));
   const struct {
     const char* name;
-    uint32_t configured, limit;
+    uint32_t configured, limit, base;
     bool active, succeeds;
     uint32_t onDevice, inStatus;
   } steps[] = {
-      {"no limit known", 2000, 0, true, true, 2000, 2000},
-      {"limited", 9214, 9000, true, true, 9000, 9000},
-      {"standby", 1400, 9000, false, true, 1400, 9000},
-      {"refused", 100'000, 0, true, false, 1400, 1400},
+      {"no limit known", 2000, 0, 0, true, true, 2000, 2000},
+      {"limited", 9214, 9000, 0, true, true, 9000, 9000},
+      {"standby", 1400, 9000, 0, false, true, 1400, 9000},
+      {"refused", 100'000, 0, 0, true, false, 1400, 1400},
+      {"limited by its base", 9214, 9000, 4000, true, true, 4000, 4000},
   };
   for (const auto& step : steps) {
     SCOPED_TRACE(step.name);
     config->mtuIs(step.configured);
     status->maxMtuIs(step.limit);
-    EXPECT_EQ(Interface::syncMtu(status, nullptr, config, step.active, true, control.get()), step.succeeds);
+    EXPECT_EQ(Interface::syncMtu(status, nullptr, config, step.active, true, control.get(), step.base),
+              step.succeeds);
     EXPECT_EQ(Kernel::link("vlan10")["mtu"], step.onDevice);
     EXPECT_EQ(status->mtu(), step.inStatus);
   }

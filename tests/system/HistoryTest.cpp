@@ -85,10 +85,13 @@ Json workingFeature(Random& random) {
   });
 }
 
-std::string addBaseDevice(const std::string& name) {
-  return "link add " + name + " up mtu 9000 type veth peer name " + name + "-peer\nlink set " + name +
-         "-peer up\n";
+std::string addBaseDevice(const std::string& name, int mtu = 9000) {
+  return "link add " + name + " up mtu " + std::to_string(mtu) + " type veth peer name " + name +
+         "-peer\nlink set " + name + "-peer up\n";
 }
+
+// Below, at and above the MTUs that the interfaces are configured with.
+int baseMtu(Random& random) { return random.pick<int>({1400, 1500, 4000, 9000, 9000}); }
 
 // Base devices and namespaces come and go, as the rest of the switch would have them. Some of these fail as
 // things stand.
@@ -100,12 +103,18 @@ std::string baseChange(Random& random) {
       "netns add " + ns,
       "netns del " + ns,
       "netns del " + ns + "\nnetns add " + ns,
-      addBaseDevice(base),
+      addBaseDevice(base, baseMtu(random)),
       addBaseDevice(base),
       "link del " + base,
       "link del " + base + "\n" + addBaseDevice(base),
-      "link set " + base + random.pick<std::string>({" down", " up", " up", " mtu 1400", "-peer down"}),
+      "link set " + base + random.pick<std::string>({" down", " up", " up", "-peer down"}),
+      "link set " + base + " mtu " + std::to_string(baseMtu(random)),
   });
+}
+
+// A base device's MTU, as a port's configuration or a driver sets it.
+std::string mtuChange(Random& random) {
+  return "link set " + random.pick(baseDevices) + " mtu " + std::to_string(baseMtu(random));
 }
 
 // Besides, someone meddles with the agent's own devices. Some always fail without 802.1Q.
@@ -229,7 +238,8 @@ class History {
   History(unsigned seed, Writes writes) : random_(seed), writes_(writes) {
     clockTickIs(random_.pick<Vek::Seconds>({0.002, 0.005, 0.015}));
     Kernel::freshNetwork();
-    tryIp(addBaseDevice("fabric") + addBaseDevice("et1") + "netns add red");
+    const int fabricMtu = baseMtu(random_);
+    tryIp(addBaseDevice("fabric", fabricMtu) + addBaseDevice("et1", baseMtu(random_)) + "netns add red");
     inputs_ = all({workingSwitch(), startMode()});
     sw_.emplace(inputs_, BootOptions{.settle = false});
   }
@@ -244,6 +254,8 @@ class History {
       tryIp(writes_ == Writes::inputs ? baseChange(random_) : kernelChange(random_));
     } else if (chance < 12) {
       write(removal(random_.flag() ? vlanIntf(1 + random_.below(4)) : subIntf("Ethernet1.1", 1)));
+    } else if (chance < 20) {
+      tryIp(mtuChange(random_));
     } else if (writes_ == Writes::inputs) {
       write(chance < 40 ? workingFeature(random_) : interfaceChange(random_));
     } else {
