@@ -38,7 +38,7 @@ bool syncMtu(const Vek::Ptr<IntfStatus>& status, const Vek::PtrConst<IntfStatusL
              uint32_t baseMtu) {
   uint32_t mtu = config->mtu();
   if (status && status->maxMtu() != 0) mtu = std::min(mtu, status->maxMtu());
-  // The kernel refuses a VLAN device more, but takes as much.
+  // The kernel refuses a VLAN device more than its base device's MTU, but takes as much.
   if (baseMtu != 0) mtu = std::min(mtu, baseMtu);
 
   const Vek::String8 name = Lanx::deviceName(config->intfId());
