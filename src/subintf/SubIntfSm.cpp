@@ -180,6 +180,14 @@ void SubIntfSm::handleParentIntfUpdate(IntfId parentIntfId) {
   parent->allQueuedIs(true);
 }
 
+// One set up in standby has yet to show the hardware's limit, as it does once set up by an active agent.
+void SubIntfSm::handleTakeover() {
+  for (const auto& [intfId, subIntf] : subIntfConfig()) {
+    if (subIntf->initialized()) doSyncMaxMtu(*subIntf->subIntfStatus());
+  }
+  queueAllSubIntfs();
+}
+
 void SubIntfSm::queueAllSubIntfs() {
   for (const auto& [intfId, subIntf] : subIntfConfig()) queueIntf(intfId);
 }

@@ -70,7 +70,7 @@ class SubIntfSm : public VlanIntfCommon {
   void doEvaluateQueuedIntf(Lanx::IntfId intfId) override;
   void doSyncQueuedMtu(Lanx::IntfId intfId) override;
   bool retryNeeded(Lanx::IntfId intfId) override;
-  void handleTakeover() override { queueAllSubIntfs(); }
+  void handleTakeover() override;
   Lanx::EthAddr getIntfMacAddr(Lanx::IntfId intfId) const override;
   Interface::EthIntfStatus* intfStatusInUse(Lanx::IntfId intfId) const override;
   Lanx::IntfId intfIdOfDevice(const Vek::String8& ifName) const override;

@@ -249,6 +249,7 @@ TEST_F(GuestSubIntf, StandbyFollowsTheStatusAndTakeoverWritesIt) {
   EXPECT_EQ(statusOf(second), "up");
   EXPECT_EQ(statusOf(second, "addr"), bridgeMac);
   EXPECT_EQ(statusOf(second, "mtu"), 1500);
+  EXPECT_EQ(statusOf(second, "maxMtu"), 9000);
   for (const char* name : {"et1.1", "et1.2"}) EXPECT_EQ(Kernel::awaitOperState(name, "UP"), "UP") << name;
 }
 

@@ -116,14 +116,15 @@ TEST_F(SubIntfStatus, NewFrameSizeReachesTheStatuses) {
   EXPECT_EQ(statusOf(first, "maxMtu"), 2000);
 }
 
-TEST_F(SubIntfStatus, TakeoverWritesTheFrameSizeOnlyIfItIsNew) {
-  for (const auto& [frameSize, maxMtu] : {std::pair(9000, 1234), std::pair(2000, 2000)}) {
+// What the other supervisor wrote stays until then, and a fresh start's limit comes with the takeover.
+TEST_F(SubIntfStatus, TakeoverWritesTheFrameSize) {
+  for (const int frameSize : {9000, 2000}) {
     sw.reset();
     boot(all({redundancy("standby"), subIntf(first, 10), status(first, {{"maxMtu", 1234}})}));
     sw->patch(Json{{"bridging/hwcapabilities", {{"maxFrameSizeWithoutL2Encapsulation", frameSize}}}});
     EXPECT_EQ(statusOf(first, "maxMtu"), 1234);
     sw->patch(redundancy("active"));
-    EXPECT_EQ(statusOf(first, "maxMtu"), maxMtu);
+    EXPECT_EQ(statusOf(first, "maxMtu"), frameSize);
   }
 }
 

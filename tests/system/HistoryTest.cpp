@@ -12,8 +12,10 @@
 #include <iostream>
 #include <map>
 #include <optional>
+#include <set>
 
 #include "host/Refusal.h"
+#include "lanx/Devices.h"
 #include "lanx/Namespaces.h"
 #include "support/HostProcess.h"
 #include "support/Kernel.h"
@@ -223,14 +225,20 @@ void forgiveSharedVlanIds(const Json& inputs, Json& devices) {
   for (const auto& [name, config] : configs.items()) {
     if (config.value("vlanId", 0) != 0) ++users[{name.substr(0, name.find('.')), config["vlanId"]}];
   }
-  for (Json& byName : devices) {
+  Json& kernel = devices["kernel"];
+  for (Json& byName : kernel) {
     for (auto device = byName.begin(); device != byName.end();) {
       const std::string parent = "Ethernet" + (*device)["base"].get<std::string>().substr(2);
       const bool shared = (*device)["base"] != "fabric" && users[{parent, (*device)["id"]}] > 1;
       device = shared ? byName.erase(device) : std::next(device);
     }
   }
-  for (auto ns = devices.begin(); ns != devices.end();) ns = ns->empty() ? devices.erase(ns) : std::next(ns);
+  for (auto ns = kernel.begin(); ns != kernel.end();) ns = ns->empty() ? kernel.erase(ns) : std::next(ns);
+  // So with their statuses.
+  for (const auto& [name, config] : configs.items()) {
+    if (users[{name.substr(0, name.find('.')), config.value("vlanId", Json(0))}] < 2) continue;
+    for (Json& entries : devices["statuses"]) entries.erase(name);
+  }
 }
 
 class History {
@@ -280,9 +288,9 @@ class History {
     EXPECT_EQ(vlanDevices(), Json({{"vlan20", device}, {"et1.1", device}}));
   }
 
-  // Once the supervisor is active again and all has settled, every device is as a fresh start on the same
-  // inputs makes it, in a fresh network with the same base devices and namespaces, and a restart on the state
-  // file changes none of them.
+  // Once the supervisor is active again and all has settled, every device, and what the agent writes of it
+  // into the status entries, is as a fresh start on the same inputs makes it, in a fresh network with the
+  // same base devices and namespaces, and a restart on the state file changes none of them.
   void expectDevicesOfAFreshStart() {
     write(redundancy("active"));
     Json devices = settledDevices();
@@ -348,7 +356,41 @@ class History {
     skip(longerThanAnyClock);
     Kernel::awaitDelayedLinkEvents();
     skip(2);
-    return everyVlanDevice();
+    const Json kernel = everyVlanDevice();
+    return {{"kernel", kernel}, {"statuses", statusesOfDevices(kernel)}};
+  }
+
+  // What the agent writes into the status entries of the interfaces that have devices. An entry that an
+  // interface has given up keeps what was written into it last.
+  Json statusesOfDevices(const Json& kernel) const {
+    std::set<std::string> devices;
+    for (const auto& [ns, byName] : kernel.items()) {
+      for (const auto& [name, device] : byName.items()) devices.insert(name);
+    }
+    const struct {
+      const char* path;
+      const char* collection;
+      std::vector<const char*> attributes;
+    } entries[] = {
+        {"interface/status/eth/vlan", "intfStatus", {"deviceName", "mtu", "maxMtu", "addr", "routedAddr"}},
+        {"interface/status/subintf",
+         "intfStatus",
+         {"deviceName", "mtu", "maxMtu", "addr", "routedAddr", "operStatus", "programInHw"}},
+        {"cell/1/interface/status/eth/vlan/local", "intfStatusLocal", {"netNsName"}},
+        {"cell/1/interface/status/subintf/local", "intfStatusLocal", {"netNsName"}},
+    };
+    Json statuses = Json::object();
+    for (const auto& [path, collection, attributes] : entries) {
+      const Json directory = sw_->get(path, collection);
+      for (const auto& [name, entry] : directory.items()) {
+        if (!devices.contains(Lanx::deviceName(Lanx::IntfId(name)))) continue;
+        for (const char* attribute : attributes) statuses[path][name][attribute] = entry[attribute];
+        // An entry that no device has left yet names the default namespace as no namespace.
+        if (entry.value("netNsName", "-") == "")
+          statuses[path][name]["netNsName"] = Lanx::DEFAULT_NS.stringValue();
+      }
+    }
+    return statuses;
   }
 
   void restart() {
