@@ -123,7 +123,7 @@ class Host(Process):
 
 
 def print_row(name, what, value, limit, verdict, detail):
-    print(f"{name:<14}{what:<52}{value:>8}{limit:>8}  {verdict:<8}{detail}".rstrip(), flush=True)
+    print(f"{name:<16}{what:<58}{value:>8}{limit:>8}  {verdict:<8}{detail}".rstrip(), flush=True)
 
 
 def run_case(name):
