@@ -183,7 +183,7 @@ void SubIntfSm::handleParentIntfUpdate(IntfId parentIntfId) {
 // One set up in standby has yet to show the hardware's limit, as it does once set up by an active agent.
 void SubIntfSm::handleTakeover() {
   for (const auto& [intfId, subIntf] : subIntfConfig()) {
-    if (subIntf->initialized()) doSyncMaxMtu(*subIntf->subIntfStatus());
+    if (subIntf->initialized() && subIntf->subIntfStatus()) doSyncMaxMtu(*subIntf->subIntfStatus());
   }
   queueAllSubIntfs();
 }
