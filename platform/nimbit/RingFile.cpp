@@ -32,15 +32,6 @@ constexpr size_t numberBytes = 1 + sizeof(uint64_t);
 
 uint32_t lastSerial = 0;
 
-std::string pathOf(std::string_view fileName) {
-  std::string name(fileName);
-  if (const size_t at = name.find("-%d"); at != name.npos) {
-    name.replace(at + 1, 2, std::to_string(::getpid()));
-  }
-  const char* folder = std::getenv("NIMBITDIR");
-  return folder && *folder ? std::string(folder) + '/' + name : name;
-}
-
 // Takes the disk space now: a write to a mapped hole on a full disk would be a SIGBUS.
 bool allocate(const Vek::FileDescriptor& file, size_t size) {
   rlimit limit{};
@@ -53,7 +44,7 @@ bool allocate(const Vek::FileDescriptor& file, size_t size) {
 bool putInPlace(const std::string& draft, const std::string& path) {
   struct stat earlier {};
   if (::lstat(path.c_str(), &earlier) == 0 && S_ISREG(earlier.st_mode)) {
-    std::rename(path.c_str(), (path + ".1").c_str());
+    std::rename(path.c_str(), RingFile::earlierPathOf(path).c_str());
   }
   return std::rename(draft.c_str(), path.c_str()) == 0;
 }
@@ -75,6 +66,15 @@ RecordHeader headerOf(uint64_t sequence, MessageId messageId) {
 }  // namespace
 
 void RingFile::Unmapper::operator()(char* start) const { ::munmap(start, size); }
+
+std::string RingFile::pathOf(std::string_view fileName) {
+  std::string name(fileName);
+  if (const size_t at = name.find("-%d"); at != name.npos) {
+    name.replace(at + 1, 2, std::to_string(::getpid()));
+  }
+  const char* folder = std::getenv("NIMBITDIR");
+  return folder && *folder ? std::string(folder) + '/' + name : name;
+}
 
 std::unique_ptr<RingFile> RingFile::open(std::string_view fileName, const RingSizes& sizes) {
   const size_t size = blocksOffset + sizeof(Block) * std::accumulate(sizes.begin(), sizes.end(), size_t{0});

@@ -30,6 +30,9 @@ class RingFile {
   // "-%d" in the name. An earlier file of that name is kept with ".1" appended. A failure is traced and
   // gives null.
   static std::unique_ptr<RingFile> open(std::string_view fileName, const RingSizes& sizes);
+  // Where open() puts a file of that name, and where it keeps the one before.
+  static std::string pathOf(std::string_view fileName);
+  static std::string earlierPathOf(const std::string& path) { return path + ".1"; }
 
   RingFile(std::string path, Mapping mapping, const RingSizes& sizes);
 

@@ -16,7 +16,8 @@ struct NmbHandle : Vek::PtrInterface {
 };
 
 // The base of the machine of one event-monitor table. It opens the table's file, "eventMon-<name>.nmb",
-// before the table is first enabled, and keeps it from then on.
+// before the table is first enabled, and keeps it from then on. The table's count is never behind the
+// numbers of the records in the files before.
 class EventMonConfigSm : public Vek::Machine {
   VEK_INPUT(const Config, eventMonConfig);
   VEK_INPUT(const TableConfig, tableConfig);
@@ -38,6 +39,7 @@ class EventMonConfigSm : public Vek::Machine {
  private:
   void handleTable();
   void openFile();
+  void countPastRecordsOf(const std::string& path);
 
   Vek::Name name_;
   Vek::Ptr<TableStatus> eventMonStatus_;

@@ -1,13 +1,21 @@
 #include <gmock/gmock.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <iostream>
+#include <limits>
 #include <sstream>
 
 #include "agent/Agent.h"
 #include "maceventmon/MacEventMonSm.h"
+#include "nimbit/RingFile.h"
 #include "support/HostProcess.h"
+#include "support/Random.h"
 
 namespace Testing {
 namespace {
@@ -43,6 +51,28 @@ std::string learnedRecord(int number, int sequence) {
   return "10\t" + address(number) + "\tEthernet1\tlearned\tadded\t" + std::to_string(sequence);
 }
 
+// The fields of each record of a table file, as nimbit-dump prints them; none if there is no such file.
+std::vector<std::string> recordsIn(const std::string& path) {
+  std::vector<std::string> fields;
+  if (!std::filesystem::exists(path)) return fields;
+  const std::string dump = path + ".dump";
+  EXPECT_EQ(std::system((ORVO_BIN_DIR "/nimbit-dump " + path + " >" + dump).c_str()), 0);
+  std::istringstream lines(fileText(dump));
+  for (std::string line; std::getline(lines, line);) fields.push_back(line.substr(line.find('\t') + 1));
+  std::filesystem::remove(dump);
+  return fields;
+}
+
+// The switches of one process share the folder of the table's files: a fresh start finds none there.
+void removeTableFiles() {
+  const std::string path = Nimbit::RingFile::pathOf("eventMon-mac.nmb");
+  std::filesystem::remove(path);
+  std::filesystem::remove(Nimbit::RingFile::earlierPathOf(path));
+}
+
+// A record's number ends it.
+int64_t numberOf(const std::string& record) { return std::stoll(record.substr(record.rfind('\t') + 1)); }
+
 class MacEvents : public testing::Test {
  protected:
   MacEvents() { start(); }
@@ -54,14 +84,9 @@ class MacEvents : public testing::Test {
 
   void send(const PatchText& patch) { ASSERT_EQ(host_->request(patch), Json::object()) << patch.text; }
 
-  // The fields of each record, as nimbit-dump prints them.
   std::vector<std::string> records(const std::string& suffix = "") const {
-    const std::string command = ORVO_BIN_DIR "/nimbit-dump " + tableFile_ + suffix + " >" + dir_ / "dump";
-    EXPECT_EQ(std::system(command.c_str()), 0);
-    std::vector<std::string> fields;
-    std::istringstream lines(fileText(dir_ / "dump"));
-    for (std::string line; std::getline(lines, line);) fields.push_back(line.substr(line.find('\t') + 1));
-    return fields;
+    EXPECT_TRUE(std::filesystem::exists(tableFile_ + suffix));
+    return recordsIn(tableFile_ + suffix);
   }
 
   TempDir dir_;
@@ -134,6 +159,93 @@ TEST_F(MacEvents, GoesOnCountingAfterARestartWithoutRepeatingHosts) {
   EXPECT_THAT(records(), ElementsAre(learnedRecord(3, 2), "10\t02:00:00:00:00:01\t\t\tremoved\t3"));
 }
 
+// A host that learns bursts of addresses and is ended by kill -9 or SIGTERM at random moments, in a burst or
+// in the start after it, and then started again on its state file.
+class KilledBursts {
+ public:
+  explicit KilledBursts(unsigned seed) : random_(seed) {}
+
+  void killInABurst() {
+    const int size = 2000 + random_.below(28000);
+    Json learned;
+    for (int count = 0; count < size; ++count) {
+      const int number = random_.below(30000);
+      learned[address(number)] =
+          random_.oneIn(4) ? Json() : Json{{"intf", "Ethernet" + std::to_string(1 + number % 4)}};
+    }
+    std::string line = hosts(learned).text;
+    std::ranges::replace(line, '\n', ' ');
+    host_->sendBytes(line + '\n');
+    usleep(10000 + random_.below(150000));
+    kill();
+  }
+
+  void start() {
+    const std::vector<std::string> arguments = {"--state", dir_ / "state", dir_.cliBootFile()};
+    while (random_.oneIn(4)) {
+      // Somewhere in the start: before, while or after it opens the table's file.
+      host_.emplace(arguments, "export NIMBITDIR=" + dir_.path());
+      usleep(random_.below(40000));
+      kill();
+      ++killsInAStart_;
+    }
+    host_.emplace(arguments, "export NIMBITDIR=" + dir_.path());
+    ASSERT_EQ(host_->request(enable), Json::object());
+    const Json count = host_->get({statusPath, "count"});
+    ASSERT_GT(count.is_null() ? 0 : count.get<int64_t>(), highest_) << "the count repeats a recorded number";
+    firstOfFile_ = count.is_null() ? 0 : count.get<int64_t>();
+  }
+
+  static void report() {
+    std::cerr << kills_ << " kills, " << killsInAStart_ << " of them in a start, " << wraps_
+              << " with a wrapped ring\n";
+  }
+
+ private:
+  void kill() {
+    host_->kill(random_.flag() ? SIGKILL : SIGTERM);
+    ++kills_;
+    checkNewRecords();
+  }
+
+  // The records of the file that the host had open are numbered past those of every earlier file.
+  void checkNewRecords() {
+    struct stat file {};
+    if (stat(tableFile_.c_str(), &file) != 0 || file.st_ino == checkedFile_) return;
+    checkedFile_ = file.st_ino;
+    const std::vector<std::string> records = recordsIn(tableFile_);
+    if (records.empty()) return;
+    if (numberOf(records.front()) > firstOfFile_) ++wraps_;
+    for (const std::string& record : records) {
+      ASSERT_GT(numberOf(record), highest_) << record;
+      highest_ = numberOf(record);
+    }
+  }
+
+  TempDir dir_;
+  const std::string tableFile_ = dir_ / "eventMon-mac.nmb";
+  Random random_;
+  std::optional<HostProcess> host_;
+  int64_t highest_ = -1;
+  int64_t firstOfFile_ = 0;
+  ino_t checkedFile_ = 0;
+  static inline int kills_ = 0;
+  static inline int killsInAStart_ = 0;
+  static inline int wraps_ = 0;
+};
+
+TEST(MacEventNumbers, NeverRepeatAfterAKillAtAnyMoment) {
+  constexpr int bursts = 6;
+  for (const unsigned seed : seeds(3)) {
+    KilledBursts killed(seed);
+    for (int burst = 0; burst < bursts; ++burst) {
+      ASSERT_NO_FATAL_FAILURE(killed.start()) << "seed " << seed;
+      ASSERT_NO_FATAL_FAILURE(killed.killInABurst()) << "seed " << seed;
+    }
+  }
+  KilledBursts::report();
+}
+
 TEST_F(MacEvents, CountsWhileItsFileCannotBeOpenedAndTriesAgainWhenEnabledAgain) {
   std::filesystem::create_directory(tableFile_);
   send(enable);
@@ -154,10 +266,38 @@ TEST(MacEventMon, AdvancesTheCleanupEpochAtEachMultipleOfTheThreshold) {
 
   for (const auto& row : cases) {
     const Json mac{{"enabled", true}, {"foreverLogsCleanupThreshold", row.threshold}};
+    removeTableFiles();
     Switch sw(at("eventMon/config", Json{{"foreverLogEnabled", row.foreverLog}, {"table", {{"mac", mac}}}}));
     sw.patch(learn(0, row.records));
     EXPECT_EQ(sw.get(statusPath), (Json{{"count", row.records}, {"foreverLogsCleanupEpoch", row.epoch}}))
         << mac;
+  }
+}
+
+TEST(MacEventMon, CountsOnPastTheNewestRecordOfTheFilesBefore) {
+  constexpr uint32_t last = std::numeric_limits<uint32_t>::max();
+  const struct {
+    const char* name;
+    uint32_t countBefore;
+    int records;
+    uint32_t countSaved;
+    int starts;
+    uint32_t countAfter;
+  } cases[] = {
+      {"a state saved before the last records", 0, 3, 1, 1, 3},
+      {"a state saved after them", 0, 3, 3, 1, 3},
+      {"a state ahead of the records", 0, 3, 10, 1, 10},
+      {"an empty file in front of the records", 0, 3, 1, 2, 3},
+      {"a count that wrapped around", last - 1, 4, last, 1, 2},
+  };
+  for (const auto& row : cases) {
+    removeTableFiles();
+    Switch sw(at(statusPath, Json{{"count", row.countBefore}}));
+    sw.patch(enable);
+    sw.patch(learn(0, row.records));
+    for (int start = 0; start < row.starts; ++start)
+      sw.restart(at(statusPath, Json{{"count", row.countSaved}}));
+    EXPECT_EQ(sw.get(statusPath, "count"), row.countAfter) << row.name;
   }
 }
 
@@ -193,6 +333,7 @@ TEST(MacEventMon, FollowsTheFdbsOfABridgingStatusThatReplacesItsOwn) {
 }
 
 TEST(SharedMemory, IsMountedOnlyByAStartInTheActiveMode) {
+  removeTableFiles();
   Switch sw(at("redundancy/status", R"({"protocol": "stateful", "mode": "standby"})"));
   sw.patch(enable);
   sw.patch(at("redundancy/status", R"({"mode": "active"})"));
