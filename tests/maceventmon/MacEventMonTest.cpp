@@ -166,16 +166,11 @@ class KilledBursts {
   explicit KilledBursts(unsigned seed) : random_(seed) {}
 
   void killInABurst() {
-    const int size = 2000 + random_.below(28000);
-    Json learned;
-    for (int count = 0; count < size; ++count) {
-      const int number = random_.below(30000);
-      learned[address(number)] =
-          random_.oneIn(4) ? Json() : Json{{"intf", "Ethernet" + std::to_string(1 + number % 4)}};
+    // The ring holds some 7,000 records: often it has wrapped already.
+    if (random_.oneIn(3)) {
+      ASSERT_EQ(host_->request(burst(7000 + random_.below(7000))), Json::object());
     }
-    std::string line = hosts(learned).text;
-    std::ranges::replace(line, '\n', ' ');
-    host_->sendBytes(line + '\n');
+    host_->sendBytes(burst(2000 + random_.below(28000)) + '\n');
     usleep(10000 + random_.below(150000));
     kill();
   }
@@ -202,6 +197,19 @@ class KilledBursts {
   }
 
  private:
+  // Hosts learned, moved or removed, in one patch on one line.
+  std::string burst(int size) {
+    Json learned;
+    for (int count = 0; count < size; ++count) {
+      const int number = random_.below(30000);
+      learned[address(number)] =
+          random_.oneIn(4) ? Json() : Json{{"intf", "Ethernet" + std::to_string(1 + number % 4)}};
+    }
+    std::string line = hosts(learned).text;
+    std::ranges::replace(line, '\n', ' ');
+    return line;
+  }
+
   void kill() {
     host_->kill(random_.flag() ? SIGKILL : SIGTERM);
     ++kills_;
@@ -235,7 +243,7 @@ class KilledBursts {
 };
 
 TEST(MacEventNumbers, NeverRepeatAfterAKillAtAnyMoment) {
-  constexpr int bursts = 6;
+  constexpr int bursts = 10;
   for (const unsigned seed : seeds(3)) {
     KilledBursts killed(seed);
     for (int burst = 0; burst < bursts; ++burst) {
