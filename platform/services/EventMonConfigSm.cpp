@@ -39,6 +39,12 @@ std::optional<uint32_t> newestNumberIn(const std::string& path) {
 
 }  // namespace
 
+uint32_t cleanupEpochSteps(uint32_t count, uint32_t records, uint32_t threshold) {
+  if (threshold == 0) return 0;
+  const uint32_t toFirst = threshold - count % threshold;
+  return records < toFirst ? 0 : 1 + (records - toFirst) / threshold;
+}
+
 EventMonConfigSm::EventMonConfigSm(Vek::Name tableName, const Vek::PtrConst<Config>& eventMonConfig,
                                    Vek::Ptr<TableStatus> eventMonStatus)
     : name_(std::move(tableName)), eventMonStatus_(std::move(eventMonStatus)) {
@@ -76,6 +82,12 @@ void EventMonConfigSm::countPastRecordsOf(const std::string& path) {
   const uint32_t ahead = next - eventMonStatus_->count();
   if (ahead == 0 || ahead > std::numeric_limits<int32_t>::max()) return;
   FAST_TRACE(0, "The ", name_, " table counts on from ", next, ", after its newest record");
+  // As the records did.
+  if (eventMonConfig()->foreverLogEnabled()) {
+    const uint32_t threshold = tableConfig()->foreverLogsCleanupThreshold();
+    eventMonStatus_->foreverLogsCleanupEpochInc(
+        cleanupEpochSteps(eventMonStatus_->count(), ahead, threshold));
+  }
   eventMonStatus_->countIs(next);
 }
 

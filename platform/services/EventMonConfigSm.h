@@ -11,6 +11,10 @@ namespace EventMon {
 // The ring of a table's file that holds its records.
 inline constexpr int recordLevel = 9;
 
+// How many multiples of the threshold a count reaches on its way from `count` up by `records`: each advances
+// the forever log's cleanup epoch. None without a threshold.
+uint32_t cleanupEpochSteps(uint32_t count, uint32_t records, uint32_t threshold);
+
 struct NmbHandle : Vek::PtrInterface {
   std::unique_ptr<Nimbit::RingFile> file;  // Null if it could not be opened.
 };

@@ -96,7 +96,7 @@ uint32_t MacEventMonSm::nextSequence() {
   FAST_TRACE(8, "tracing mac events");
 
   const uint32_t threshold = tableConfig()->foreverLogsCleanupThreshold();
-  if (eventMonConfig()->foreverLogEnabled() && threshold != 0 && eventMonStatus()->count() % threshold == 0) {
+  if (eventMonConfig()->foreverLogEnabled() && EventMon::cleanupEpochSteps(sequence, 1, threshold) != 0) {
     FAST_TRACE(8, "setting mac forever logs cleanup epoch");
     eventMonStatus()->foreverLogsCleanupEpochInc(1);
   }

@@ -288,24 +288,28 @@ TEST(MacEventMon, CountsOnPastTheNewestRecordOfTheFilesBefore) {
     const char* name;
     uint32_t countBefore;
     int records;
-    uint32_t countSaved;
+    Json saved;
     int starts;
-    uint32_t countAfter;
+    Json after;
   } cases[] = {
-      {"a state saved before the last records", 0, 3, 1, 1, 3},
-      {"a state saved after them", 0, 3, 3, 1, 3},
-      {"a state ahead of the records", 0, 3, 10, 1, 10},
-      {"an empty file in front of the records", 0, 3, 1, 2, 3},
-      {"a count that wrapped around", last - 1, 4, last, 1, 2},
+      // name, count before the records, records, count and epoch saved, starts, count and epoch after them
+      {"a state saved before the last records", 0, 3, {1, 0}, 1, {3, 1}},
+      {"a state saved after them", 0, 3, {3, 1}, 1, {3, 1}},
+      {"a state ahead of the records", 0, 3, {10, 5}, 1, {10, 5}},
+      {"an empty file in front of the records", 0, 3, {1, 0}, 2, {3, 1}},
+      {"a count that wrapped around", last - 1, 4, {last, 0}, 1, {2, 2}},
   };
+  const auto status = [](const Json& countAndEpoch) {
+    return Json{{"count", countAndEpoch[0]}, {"foreverLogsCleanupEpoch", countAndEpoch[1]}};
+  };
+  const Json cleanupEvery2 = {{"foreverLogEnabled", true},
+                              {"table", {{"mac", {{"enabled", true}, {"foreverLogsCleanupThreshold", 2}}}}}};
   for (const auto& row : cases) {
     removeTableFiles();
-    Switch sw(at(statusPath, Json{{"count", row.countBefore}}));
-    sw.patch(enable);
+    Switch sw(Json{{statusPath, {{"count", row.countBefore}}}, {"eventMon/config", cleanupEvery2}});
     sw.patch(learn(0, row.records));
-    for (int start = 0; start < row.starts; ++start)
-      sw.restart(at(statusPath, Json{{"count", row.countSaved}}));
-    EXPECT_EQ(sw.get(statusPath, "count"), row.countAfter) << row.name;
+    for (int start = 0; start < row.starts; ++start) sw.restart(at(statusPath, status(row.saved)));
+    EXPECT_EQ(sw.get(statusPath), status(row.after)) << row.name;
   }
 }
 
