@@ -197,15 +197,19 @@ class KilledBursts {
   }
 
  private:
-  // Hosts learned, moved or removed, in one patch on one line.
+  // Hosts learned, moved or removed, in one patch on one line. The text is made by hand, as the test's own
+  // code is slow where it is emulated.
   std::string burst(int size) {
-    Json learned;
-    for (int count = 0; count < size; ++count) {
-      const int number = random_.below(30000);
-      learned[address(number)] =
-          random_.oneIn(4) ? Json() : Json{{"intf", "Ethernet" + std::to_string(1 + number % 4)}};
+    constexpr int addressCount = 30000;
+    constexpr int stride = 7919;  // Shares no factor with the count: every address comes once.
+    const int first = random_.below(addressCount);
+    std::string learned;
+    for (int index = 0; index < size; ++index) {
+      const int number = (first + index * stride) % addressCount;
+      learned += (learned.empty() ? "{\"" : ",\"") + address(number) + "\":";
+      learned += random_.oneIn(4) ? "null" : R"({"intf":"Ethernet)" + std::to_string(1 + number % 4) + "\"}";
     }
-    std::string line = hosts(learned).text;
+    std::string line = hosts(learned + "}").text;
     std::ranges::replace(line, '\n', ' ');
     return line;
   }
