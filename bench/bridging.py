@@ -1,6 +1,7 @@
 """A full switch: every VLAN on hundreds of trunk ports."""
 
 import math
+import subprocess
 import time
 
 from harness import Figure, Host, Process, case, program
@@ -29,8 +30,9 @@ def switch(ports, vlans=VLANS):
 
 
 def membership_lines(log):
-    with log.open("rb") as lines:
-        return sum(b'"intf":' in line for line in lines)
+    # grep reads a log of millions of lines several times as fast as Python does.
+    counted = subprocess.run(["grep", "--count", "--fixed-strings", '"intf":', log], capture_output=True, text=True)
+    return int(counted.stdout)
 
 
 def logged_run(start, log, records):
