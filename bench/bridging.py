@@ -1,6 +1,7 @@
 """A full switch: every VLAN on hundreds of trunk ports."""
 
 import math
+import subprocess
 import time
 
 from harness import Figure, Host, Process, case, program
@@ -8,6 +9,8 @@ from harness import Figure, Host, Process, case, program
 VLANS = 4094
 PORTS = 256
 RUNS = 5
+# A difference of two starts is a small part of each, so each start needs more turns to meet a quiet one.
+SCALING_RUNS = 15
 TIME_SLICE = 0.01
 RECOVERY_PERIOD = 10
 
@@ -29,8 +32,9 @@ def switch(ports, vlans=VLANS):
 
 
 def membership_lines(log):
-    with log.open("rb") as lines:
-        return sum(b'"intf":' in line for line in lines)
+    # grep reads a log of millions of lines several times as fast as Python does.
+    counted = subprocess.run(["grep", "--count", "--fixed-strings", '"intf":', log], capture_output=True, text=True)
+    return int(counted.stdout)
 
 
 def logged_run(start, log, records):
@@ -42,8 +46,8 @@ def logged_run(start, log, records):
     return usage
 
 
-def start_agent(folder, ports):
-    return logged_run(lambda: Host(folder, switch(ports), "--log", "log"), folder / "log", VLANS * ports)
+def start_agent(folder, ports, vlans=VLANS):
+    return logged_run(lambda: Host(folder, switch(ports, vlans), "--log", "log"), folder / "log", vlans * ports)
 
 
 def start_floor(folder, ports):
@@ -51,9 +55,9 @@ def start_floor(folder, ports):
     return logged_run(lambda: Process(command, folder), folder / "log", VLANS * ports)
 
 
-def in_turns(*measures):
+def in_turns(*measures, runs=RUNS):
     """Takes turns with the measures, so that all meet the same load, and returns each one's results."""
-    return zip(*([measure() for measure in measures] for _ in range(RUNS)))
+    return zip(*([measure() for measure in measures] for _ in range(runs)))
 
 
 @case
@@ -71,15 +75,24 @@ def cold_start(folder):
 
 @case
 def scaling(folder):
-    counts = [0, PORTS, 64, 512]
-    results = in_turns(*(lambda ports=ports: start_agent(folder, ports).cpu for ports in counts))
-    cpu = dict(zip(counts, map(min, results)))
-    # The second pair leaves out what the process and the VLANs themselves cost.
-    for what, fixed, limit in [("CPU time of a record", 0, 1.5), ("less a start without ports", cpu[0], None)]:
-        base, *others = ((cpu[ports] - fixed) / (VLANS * ports) for ports in counts[1:])
-        for ports, cost in zip(counts[2:], others):
-            detail = f"{cost * 1e9:.0f} ns against {base * 1e9:.0f} ns"
-            yield Figure(f"{what}, {ports} ports / {PORTS} ports", cost / base, limit, detail)
+    # What a record adds between two starts leaves out what both cost besides it: the process, the VLANs,
+    # the start-up. A step that grows with a VLAN's members or a port's VLANs makes a later record dearer.
+    # On a quarter of the VLANs, four times the ports make as many records, each VLAN with four times the members.
+    growths = [  # what grows, from where to where, against where to where, and a start for its count
+        ("ports", (1024, 2048), (0, 512), lambda ports: (ports, 1024)),
+        ("VLANs", (1024, VLANS), (0, 1024), lambda vlans: (512, vlans)),
+    ]
+    starts = sorted({start(count) for _, *spans, start in growths for span in spans for count in span})
+    measures = (lambda start=start: start_agent(folder, *start).cpu for start in starts)
+    cpu = dict(zip(starts, map(min, in_turns(*measures, runs=SCALING_RUNS))))
+
+    def added_cost(fewer, more):
+        return (cpu[more] - cpu[fewer]) / (math.prod(more) - math.prod(fewer))
+
+    for what, (fewer, more), (base_fewer, base_more), start in growths:
+        cost, base = added_cost(start(fewer), start(more)), added_cost(start(base_fewer), start(base_more))
+        figure = f"CPU time a record adds, {what} {fewer} to {more} / {base_fewer} to {base_more}"
+        yield Figure(figure, cost / base, 1.8, f"{cost * 1e9:.0f} ns against {base * 1e9:.0f} ns")
 
 
 @case
