@@ -54,5 +54,4 @@ def learning_cpu(folder, enabled):
 def mac_events(folder):
     enabled, disabled = map(min, in_turns(lambda: learning_cpu(folder, True), lambda: learning_cpu(folder, False)))
     detail = f"{enabled:.2f} s against {disabled:.2f} s"
-    yield Figure(f"{CHANGES:,} learned hosts in patches of {BATCH:,}: CPU, table on / off", enabled / disabled, 8,
-                 detail)
+    yield Figure(f"{CHANGES:,} learned hosts, {BATCH:,} a patch: CPU, table on / off", enabled / disabled, 8, detail)
