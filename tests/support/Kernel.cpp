@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "lanx/Namespaces.h"
+#include "support/AgentDescriptors.h"
 #include "support/Isolation.h"
 
 namespace Kernel {
@@ -56,7 +57,7 @@ void ip(const std::string& commands, const std::string& ns) {
   if (!runBatch(ipIn(ns), commands)) throw std::runtime_error("ip failed: " + commands.substr(0, 200));
 }
 
-void tryIp(const std::string& commands) { runBatch(ipIn("") + "-force ", commands); }
+bool tryIp(const std::string& commands) { return runBatch(ipIn("") + "-force ", commands); }
 
 void addBaseDevice(const std::string& name, int mtu) {
   const std::string peer = name + "-peer";
@@ -98,7 +99,10 @@ LinkEvents::LinkEvents(const std::string& ns)
   const sockaddr_nl address{.nl_family = AF_NETLINK, .nl_groups = RTMGRP_LINK};
   require(bind(socket_.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0,
           "cannot listen for link events");
+  Testing::AgentDescriptors::testsOwnIs(socket_.get());
 }
+
+LinkEvents::~LinkEvents() { Testing::AgentDescriptors::testsOwnDel(socket_.get()); }
 
 std::set<int> LinkEvents::take() {
   std::set<int> indexes;

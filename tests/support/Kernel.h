@@ -18,8 +18,8 @@ void freshNetwork();
 // Runs one `ip` command for each line, all in one process: ip("netns add red\nlink set lo up").
 // Throws if one fails.
 void ip(const std::string& commands, const std::string& ns = "");
-// The same, but goes on after one that fails.
-void tryIp(const std::string& commands);
+// The same, but goes on after one that fails, and returns whether all succeeded.
+bool tryIp(const std::string& commands);
 
 // Adds a device that is up and has a carrier, to stack VLAN devices on. Its veth peer is `name` + "-peer".
 void addBaseDevice(const std::string& name, int mtu = 9000);
@@ -37,10 +37,13 @@ std::string awaitOperState(const std::string& name, const std::string& expected,
 // The kernel holds back some events of a change for up to a second, and shows no sign of them meanwhile.
 void awaitDelayedLinkEvents();
 
-// Hears the link events of a namespace from its construction on.
+// Hears the link events of a namespace from its construction on, across restarts of the agent too.
 class LinkEvents {
  public:
   explicit LinkEvents(const std::string& ns = "");
+  LinkEvents(const LinkEvents&) = delete;
+  LinkEvents& operator=(const LinkEvents&) = delete;
+  ~LinkEvents();
 
   // The indexes of the devices that had one since the last call.
   std::set<int> take();

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <sstream>
+#include <stdexcept>
 #include <utility>
 
 #include "agent/Agent.h"
@@ -11,6 +12,8 @@
 
 namespace Testing {
 namespace {
+
+int liveSwitchCount = 0;
 
 std::unique_ptr<Host::Runtime> newRuntime() {
   return std::make_unique<Host::Runtime>(Orvo::agentFactory(Host::Runtime::agentName));
@@ -33,9 +36,10 @@ Switch::Switch(const PatchText& boot, BootOptions options) : runtime_(newRuntime
   if (options.withCli) write(cli(cliSource));
   write(boot);
   start(options.settle);
+  ++liveSwitchCount;
 }
 
-Switch::~Switch() = default;
+Switch::~Switch() { --liveSwitchCount; }
 
 void Switch::patch(const PatchText& patch) {
   write(patch);
@@ -63,12 +67,17 @@ void Switch::logStalledIs(bool stalled) {
 }
 
 void Switch::restart(const PatchText& whileDown, bool settle) {
+  if (liveSwitchCount > 1) throw std::logic_error("a restart cannot tell its agent's sockets from another's");
   std::istringstream state(snapshot());
-  // A teardown would remove kernel devices, so the old agent only falls silent until the test ends.
+  // A teardown would remove kernel devices, so the old agent only falls silent until the test ends. Its
+  // sockets and namespace handles go now, as at a kill: they would keep a deleted namespace and its devices.
   agent().ownedNotificationActiveIs(false);
   runtime_->attrLog().hasNotificationActiveIs(false);
   runtime_->attrLog().onSent({});
-  killed_.push_back(std::exchange(runtime_, newRuntime()));
+  killed_.push_back(std::move(runtime_));
+  descriptors_.kill();
+  descriptors_ = AgentDescriptors();
+  runtime_ = newRuntime();
   log_.clear();
 
   for (std::string line; std::getline(state, line);) write(line);

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "support/AgentDescriptors.h"
 #include "zerith/EntityManager.h"
 
 // clang-format off
@@ -84,7 +85,8 @@ class Switch {
   // A log that is not read fills its socket and closes the gate. Use turn() meanwhile: nothing settles.
   void logStalledIs(bool stalled);
 
-  // As kill -9 and a start on the state file, with a patch in between. Outputs and kernel devices stay.
+  // As kill -9 and a start on the state file, with a patch in between. Outputs and kernel devices stay; the
+  // old agent's sockets and namespace handles go. Throws while another Switch lives, whose would go too.
   void restart(const PatchText& whileDown = "{}", bool settle = true);
   // What a compact state file would hold.
   std::string snapshot() const;
@@ -95,6 +97,7 @@ class Switch {
   void readLog();
 
   std::vector<std::unique_ptr<Host::Runtime>> killed_;
+  AgentDescriptors descriptors_;
   std::unique_ptr<Host::Runtime> runtime_;
   std::string log_;
   bool logStalled_ = false;
