@@ -39,8 +39,8 @@ bool VlanIntfCommon::doEvaluateInterfaceConfigurationWithRetval(
   prepNs(device.ns);
   if (nsSocketFd(device.ns) == noSocket) {
     // Until its namespace is made, the interface has no device, as at a fresh start.
-    if (!namespaceExists(device.ns) && hasKernelDevice(intfId)) {
-      doDestroyVlanDevice(deviceName, intfStatusLocal);
+    if (!namespaceExists(device.ns)) {
+      if (hasKernelDevice(intfId)) doDestroyVlanDevice(deviceName, intfStatusLocal);
       clearDeviceName(intfStatus.get());
     }
     return handleNoSocket(device.ns);

@@ -95,21 +95,29 @@ void VlanIntfCommon::handleNsByName(const NamespaceName& name) {
   FAST_TRACE(8, "VlanIntfCommon::handleNsByName(name=", name, ")");
   const auto used = namespaces_.find(name);
   if (!namespaceExists(name)) {
-    if (used == namespaces_.end() || used->second.intfRefcount > 0) return;
-    FAST_TRACE(8, "Freeing FD to unused namespace ", name);
-    namespaces_.erase(used);
+    if (used == namespaces_.end()) return;
+    if (used->second.intfRefcount == 0) {
+      FAST_TRACE(8, "Freeing FD to unused namespace ", name);
+      namespaces_.erase(used);
+      return;
+    }
+    // Our socket alone would keep the namespace, with our devices and their VLAN ids. Until the name is
+    // back, its interfaces have no device, as at a fresh start.
+    FAST_TRACE(0, "Namespace ", name, " was deleted");
+    doAbandonNamespace(name);
+    evaluateInterfaceConfiguration();
     return;
   }
   if (used != namespaces_.end() && used->second.identity != identityOf(Lanx::getnsByName(name))) {
+    FAST_TRACE(0, "Namespace ", name, " was made anew");
     doAbandonNamespace(name);
   }
   if (!namespaces_.contains(name) && holdsDevicesOfOurs(name)) prepNs(name);
   evaluateInterfaceConfiguration();
 }
 
-// The name is another namespace's now. The devices in the old one still hold their VLAN ids.
+// The name is no longer the namespace's. The devices there still hold their VLAN ids.
 void VlanIntfCommon::doAbandonNamespace(const NamespaceName& name) {
-  FAST_TRACE(0, "Namespace ", name, " was made anew");
   for (const auto& [intfId, ns] : intfNamespace_) {
     if (ns != name) continue;
     const Vek::String8 deviceName = Lanx::deviceName(intfId);

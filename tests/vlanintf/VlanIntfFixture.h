@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "support/Kernel.h"
 #include "support/Switch.h"
@@ -64,6 +66,18 @@ inline std::vector<std::string> vlanDevices(const std::string& ns = "") {
                       (Kernel::isUp(link) ? " up" : " down"));
   }
   return devices;
+}
+
+// Whether a device of that VLAN id can be stacked on the fabric device. The kernel takes a namespace down a
+// while after its last holder has let go, and the devices in it with it. The probe is removed again.
+inline bool isVlanIdFree(int vlanId) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!Kernel::tryIp("link add link fabric name probe type vlan id " + std::to_string(vlanId))) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  Kernel::ip("link del probe");
+  return true;
 }
 
 // A network of its own, with the fabric device.

@@ -84,6 +84,26 @@ TEST_F(GuestVlanIntfNamespace, NamespaceMadeAnewGetsItsDevicesBack) {
   EXPECT_EQ(Kernel::openDescriptorCount(), descriptors - 1);
 }
 
+// Our socket alone would keep a deleted namespace, and the device in it with its VLAN id on the fabric.
+TEST_F(GuestVlanIntfNamespace, DeletedNamespaceGoesWithItsDevice) {
+  Kernel::ip("netns add red");
+  Switch sw(join({bridge(), svi(10), svi(20), inNamespace(10, "red")}));
+  const size_t descriptors = Kernel::openDescriptorCount();
+  Kernel::ip("netns del red");
+  sw.settle();
+  EXPECT_TRUE(isVlanIdFree(10));
+  EXPECT_EQ(Kernel::openDescriptorCount(), descriptors - 1);
+  EXPECT_EQ(sw.get(statusPath, "intfStatus", "Vlan10", "deviceName"), "");
+  EXPECT_EQ(namespaceOf(sw, 10), "default");
+  EXPECT_EQ(countIn(sw, "red"), 0);
+  EXPECT_THAT(vlanDevices(), ElementsAre("vlan20 20 up"));
+
+  Kernel::ip("netns add red");
+  sw.settle();
+  EXPECT_THAT(vlanDevices("red"), ElementsAre("vlan10 10 up"));
+  EXPECT_EQ(sw.get(statusPath, "intfStatus", "Vlan10", "deviceName"), "vlan10");
+}
+
 TEST_F(GuestVlanIntfNamespace, WhatOthersWriteIntoStatusLocalEntriesIsNotBelieved) {
   Kernel::ip("netns add red\nnetns add blue");
   Switch sw(join({bridge(), svi(10), svi(20), inNamespace(10, "red")}));

@@ -1,8 +1,5 @@
 #include <gmock/gmock.h>
 
-#include <chrono>
-#include <thread>
-
 #include "vlanintf/VlanIntfFixture.h"
 
 namespace Testing {
@@ -120,21 +117,14 @@ TEST_F(GuestVlanIntfRestart, FindsDevicesInNamespacesThatNothingNamesAnyMore) {
   EXPECT_THAT(vlanDevices("blue"), IsEmpty());
 }
 
-// The agent keeps a deleted namespace while its device is there. A kill lets the namespace go with the
-// device, and the device's VLAN id on the fabric device is free again.
-TEST_F(GuestVlanIntfRestart, LetsADeletedNamespaceGoWithItsDevice) {
+// A killed agent's sockets go with it: a namespace deleted before it had heard of it goes with its device.
+TEST_F(GuestVlanIntfRestart, LetsANamespaceDeletedMeanwhileGoWithItsDevice) {
   Kernel::ip("netns add red");
   Switch sw(join({bridge(), svi(10), inNamespace(10, "red")}));
   Kernel::ip("netns del red");
-  sw.settle();
   sw.restart();
-  // The kernel takes a namespace down a while after the last holder has let go.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (!Kernel::tryIp("link add link fabric name probe type vlan id 10") &&
-         std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  EXPECT_FALSE(Kernel::link("probe").is_null());
+  EXPECT_TRUE(isVlanIdFree(10));
+  EXPECT_EQ(sw.get(statusPath, "intfStatus", "Vlan10", "deviceName"), "");
 }
 
 TEST_F(GuestVlanIntfRestart, RepairsADeviceWhoseNamespaceWasNeverRecorded) {
