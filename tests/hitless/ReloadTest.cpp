@@ -130,13 +130,17 @@ TEST_F(Reload, HoldsTheStagesWhileABacklogWaitsForTheLog) {
   for (int turn = 0; turn < 50; ++turn) ASSERT_FALSE(isComplete("OrvoStatusUpdate"));
   EXPECT_TRUE(isComplete("ErrdisableStatusUpdate"));
 
-  host_->sendBytes("{\"@settle\": true}\n");
-  while (!host_->answersWithin(0.001)) {
-    for (char chunk[4096]; read(reader.get(), chunk, sizeof chunk) > 0;) {
+  // The pipe may be full again when an answer comes, so it is read until the next one too.
+  const auto answerReading = [&](const Json& request) {
+    host_->sendBytes(request.dump() + "\n");
+    while (!host_->answersWithin(0.001)) {
+      for (char chunk[4096]; read(reader.get(), chunk, sizeof chunk) > 0;) {
+      }
     }
-  }
-  host_->nextAnswer();
-  advance(3);
+    EXPECT_EQ(host_->nextAnswer(), Json::object());
+  };
+  answerReading({{"@settle", true}});
+  answerReading({{"@advance", 3}});
   EXPECT_TRUE(isComplete("DownLinksUpdate"));
   EXPECT_EQ(host_->get({"bridging/config", "vlanConfig", "2999", "intf"}).size(), 16U);
 }
