@@ -171,7 +171,9 @@ class KilledBursts {
       ASSERT_EQ(host_->request(burst(7000 + random_.below(7000))), Json::object());
     }
     host_->sendBytes(burst(2000 + random_.below(28000)) + '\n');
-    usleep(10000 + random_.below(150000));
+    constexpr useconds_t soonest = 10'000;
+    constexpr useconds_t latest = 160'000;
+    usleep(soonest + random_.below(latest - soonest));
     kill();
   }
 
@@ -180,7 +182,8 @@ class KilledBursts {
     while (random_.oneIn(4)) {
       // Somewhere in the start: before, while or after it opens the table's file.
       host_.emplace(arguments, "export NIMBITDIR=" + dir_.path());
-      usleep(random_.below(40000));
+      constexpr useconds_t longestStart = 40'000;
+      usleep(random_.below(longestStart));
       kill();
       ++killsInAStart_;
     }

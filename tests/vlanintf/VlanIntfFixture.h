@@ -71,10 +71,13 @@ inline std::vector<std::string> vlanDevices(const std::string& ns = "") {
 // Whether a device of that VLAN id can be stacked on the fabric device. The kernel takes a namespace down a
 // while after its last holder has let go, and the devices in it with it. The probe is removed again.
 inline bool isVlanIdFree(int vlanId) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  // Some milliseconds, but far more in a busy emulated guest.
+  constexpr auto longestTeardown = std::chrono::seconds(30);
+  constexpr auto pollInterval = std::chrono::milliseconds(20);
+  const auto deadline = std::chrono::steady_clock::now() + longestTeardown;
   while (!Kernel::tryIp("link add link fabric name probe type vlan id " + std::to_string(vlanId))) {
     if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::this_thread::sleep_for(pollInterval);
   }
   Kernel::ip("link del probe");
   return true;
